@@ -1,0 +1,363 @@
+// orvmodel: asks for a geomagnetic model file (".cof") and writes it as a
+// one-record Palm OS database file (".pdb") for the Orvendel handheld
+// application.
+//
+// Exit status: 0 when the database file was written, 1 on every failure; a
+// failed run leaves no database file of its own behind.
+#include "orvmodel.h"
+#include "pdb.h"
+
+#include <cstdlib>
+#include <cstring>
+
+void displayCofFiles() {
+    int count = 0;
+    FindHandle search;
+    FindData directory_data;
+    char dir[256] = "*.cof";
+    int end_of_directory = findFirst(dir, attrArchive, &search, &directory_data);
+    bool searching = end_of_directory == 0;
+    while (end_of_directory == 0) {
+        printf("\t%s\n", directory_data.name);
+        end_of_directory = findNext(&search, &directory_data);
+        count++;
+    }
+    if (searching) {
+        findClose(&search);
+    }
+    if (count == 0) {
+        printf("No model files found in the current directory!\n");
+    }
+}
+
+void setlong(uint8_t *l, uint32_t value) {
+    l[0] = static_cast<uint8_t>(value >> 24);
+    l[1] = static_cast<uint8_t>(value >> 16);
+    l[2] = static_cast<uint8_t>(value >> 8);
+    l[3] = static_cast<uint8_t>(value);
+}
+
+void setshort(uint8_t *s, uint16_t value) {
+    s[0] = static_cast<uint8_t>(value >> 8);
+    s[1] = static_cast<uint8_t>(value);
+}
+
+bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char *dbType,
+                 const char *creatorID) {
+    PDBHeader pdbHeader;
+    PDBRecordEntry pdbEntry;
+    memset(&pdbHeader, 0, sizeof pdbHeader);
+    memset(&pdbEntry, 0, sizeof pdbEntry);
+
+    // Seconds since the handheld's epoch, 1904-01-01, held in 32 bits.
+    uint32_t now =
+        static_cast<uint32_t>(static_cast<unsigned long long>(readClock()) + pdbEpochOffset);
+
+    // The name keeps at least one NUL within its 32 bytes.
+    strncpy(pdbHeader.name, posModelName, sizeof pdbHeader.name - 1);
+    setshort(pdbHeader.flags, pdbBackupFlag);
+    setshort(pdbHeader.version, static_cast<uint16_t>(version));
+    memcpy(pdbHeader.type, dbType, sizeof pdbHeader.type);
+    memcpy(pdbHeader.creator, creatorID, sizeof pdbHeader.creator);
+    setlong(pdbHeader.creationTime, now);
+    setlong(pdbHeader.modificationTime, now);
+    setshort(pdbHeader.numRecords, 1);
+    setlong(pdbEntry.offset, pdbRecordOffset);
+
+    const uint8_t gap[2] = {0, 0};
+    return fwrite(&pdbHeader, sizeof pdbHeader, 1, fd) == 1 &&
+           fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
+}
+
+void removeSpaces(char *line) {
+    char *sptr = line;
+    while (*sptr == ' ') {
+        sptr++;
+    }
+    if (*sptr == '\n' || *sptr == '\0') {
+        line[0] = '\0'; // a blank line contributes nothing
+        return;
+    }
+    // The indentation, the first token and the one space after it stay.
+    while (*sptr != ' ' && *sptr != '\n' && *sptr != '\0') {
+        sptr++;
+    }
+    if (*sptr == ' ') {
+        sptr++;
+    }
+    // Every further token moves to the front followed by one space. The
+    // stretch between the last space and the LF counts as one more token,
+    // so trailing spaces leave one extra space. The write position never
+    // passes the read position: the line never grows.
+    char *ptr = sptr;
+    while (*ptr != '\0') {
+        while (*ptr == ' ') {
+            ptr++;
+        }
+        while (*ptr != ' ' && *ptr != '\n' && *ptr != '\0') {
+            *sptr++ = *ptr++;
+        }
+        if (*ptr == '\0') {
+            break; // no line end to replace
+        }
+        *sptr++ = ' ';
+        ptr++;
+    }
+    *sptr = '\0';
+}
+
+// Cuts the compacted header line after its second token: what stays is the
+// indentation, the leading number, one space and the second token. A header
+// without a second token keeps its leading token alone.
+static void cutHeader(char *buff) {
+    if (buff[0] == '\0') {
+        return;
+    }
+    char *ptr = nullptr;
+    (void)strtod(buff, &ptr); // only where the number ends matters
+    char *numberEnd = ptr;
+    while (*ptr == ' ') {
+        ptr++;
+    }
+    char *eptr = ptr;
+    while (*eptr != ' ' && *eptr != '\0') {
+        eptr++;
+    }
+    *(eptr == ptr ? numberEnd : eptr) = '\0';
+}
+
+// Reads the next model file line into buff (lineCapacity + 1 characters) and
+// checks it fits the format. *len is 0 when there is no more line.
+static ConvertStatus readModelLine(TextFile *inFile, char *buff, size_t *len) {
+    *len = textReadLine(inFile, buff, lineCapacity + 1);
+    if (textError(inFile)) {
+        return convertReadError;
+    }
+    if (*len == 0) {
+        return convertDone;
+    }
+    if (memchr(buff, '\0', *len) != nullptr) {
+        return convertNulByte;
+    }
+    if (*len == lineCapacity && buff[*len - 1] != '\n') {
+        return convertLineTooLong;
+    }
+    return convertDone;
+}
+
+// A last line without LF reads as if it had one.
+static void endLine(char *buff, size_t len) {
+    if (buff[len - 1] != '\n') {
+        buff[len] = '\n';
+        buff[len + 1] = '\0';
+    }
+}
+
+static bool writeText(FILE *outFile, const char *text, ConvertResult *result) {
+    size_t len = strlen(text);
+    if (fwrite(text, 1, len, outFile) != len) {
+        result->status = convertWriteError;
+        return false;
+    }
+    result->recordSize += len;
+    return true;
+}
+
+ConvertResult convert(TextFile *inFile, FILE *outFile) {
+    ConvertResult result = {convertDone, 1, 0, false};
+    char buff[lineCapacity + 1];
+    size_t len = 0;
+
+    result.status = readModelLine(inFile, buff, &len);
+    if (result.status == convertDone && len == 0) {
+        result.status = convertEmpty;
+    }
+    if (result.status != convertDone) {
+        return result;
+    }
+    endLine(buff, len);
+    removeSpaces(buff);
+    cutHeader(buff);
+    if (!writeText(outFile, buff, &result)) {
+        return result;
+    }
+
+    // The coefficient lines, up to the first line that begins with '9'.
+    while (!textEof(inFile)) {
+        result.status = readModelLine(inFile, buff, &len);
+        if (len == 0 && result.status == convertDone) {
+            break;
+        }
+        result.line++;
+        if (result.status != convertDone) {
+            return result;
+        }
+        if (buff[0] == '9') {
+            result.terminated = true;
+            break;
+        }
+        endLine(buff, len);
+        removeSpaces(buff);
+        if (!writeText(outFile, buff, &result)) {
+            return result;
+        }
+    }
+
+    // The terminator line ends the record exactly as read.
+    if (result.terminated) {
+        writeText(outFile, buff, &result);
+    }
+    return result;
+}
+
+#ifndef ORVMODEL_NO_MAIN
+
+// The longest line accepted at the prompt, and the longest model name.
+const size_t typedMax = 19;
+const size_t modelNameMax = 15;
+
+// Reports why convert failed, naming the file at fault.
+static void reportConvertFailure(const ConvertResult *result, const char *modelFileName,
+                                 const char *pdbFileName) {
+    switch (result->status) {
+    case convertEmpty:
+        fprintf(stderr, "Error: %s is empty\n", modelFileName);
+        break;
+    case convertLineTooLong:
+        fprintf(stderr, "Error: %s line %lu is longer than %lu characters\n", modelFileName,
+                result->line, static_cast<unsigned long>(lineCapacity - 1));
+        break;
+    case convertNulByte:
+        fprintf(stderr, "Error: %s line %lu contains a NUL byte\n", modelFileName, result->line);
+        break;
+    case convertReadError:
+        fprintf(stderr, "Error: could not read %s\n", modelFileName);
+        break;
+    case convertWriteError:
+    case convertDone:
+        fprintf(stderr, "Error: could not write %s\n", pdbFileName);
+        break;
+    }
+}
+
+int main() {
+    const char dbType[5] = "data";
+    const char creatorID[5] = "OrVd";
+    const int16_t thisVersion = 12;
+    char typedLine[typedMax + 2]; // room to see that a line is too long
+    char modelFileName[20];
+    char posModelName[17];
+    char pdbFileName[20];
+
+    printf("Create Model DataBase for Palm OS Orvendel Application\n"
+           "For Versions 1.3 and greater.\n");
+    printf("Available Model Files:\n");
+    displayCofFiles();
+    printf("Enter the name of the GeoMagnetic Model File\n"
+           "Model Name case is same as File Name: [.cof]: ");
+    fflush(stdout);
+
+    // The typed line, read in text mode one byte at a time, so that nothing
+    // after it is taken from standard input.
+    TextFile console;
+    textOpen(&console, stdin, 1);
+    size_t len = textReadLine(&console, typedLine, sizeof typedLine);
+    if (len == 0) {
+        fprintf(stderr, "Error: no model file name was typed\n");
+        return 1;
+    }
+    if (typedLine[len - 1] == '\n') {
+        typedLine[--len] = '\0';
+    } else if (!textEof(&console)) {
+        len = sizeof typedLine; // the line goes on past the buffer
+    }
+    if (len > typedMax) {
+        fprintf(stderr, "Error: the name typed is longer than %lu characters\n",
+                static_cast<unsigned long>(typedMax));
+        return 1;
+    }
+    if (memchr(typedLine, '\0', len) != nullptr) {
+        fprintf(stderr, "Error: the name typed contains a NUL byte\n");
+        return 1;
+    }
+
+    // A name without '.' is a model file name without its ".cof"; the model
+    // name is the typed name up to its first '.', wherever that stands.
+    strcpy(modelFileName, typedLine);
+    const char *dot = strchr(modelFileName, '.');
+    if (dot == nullptr) {
+        if (len > modelNameMax) {
+            fprintf(stderr, "Error: a name without '.' is longer than %lu characters\n",
+                    static_cast<unsigned long>(modelNameMax));
+            return 1;
+        }
+        strcat(modelFileName, ".cof");
+        dot = strchr(modelFileName, '.');
+    }
+    size_t modelNameLen = static_cast<size_t>(dot - modelFileName);
+    if (modelNameLen > modelNameMax) {
+        fprintf(stderr, "Error: the model name is longer than %lu characters\n",
+                static_cast<unsigned long>(modelNameMax));
+        return 1;
+    }
+    memcpy(posModelName, modelFileName, modelNameLen);
+    posModelName[modelNameLen] = '\0';
+    memcpy(pdbFileName, posModelName, modelNameLen);
+    memcpy(pdbFileName + modelNameLen, ".pdb", sizeof ".pdb");
+
+    FILE *inFile = fopen(modelFileName, "rb");
+    if (inFile == nullptr) {
+        fprintf(stderr, "Error: could not find %s\n", modelFileName);
+        return 1;
+    }
+    if (isSameFile(inFile, pdbFileName)) {
+        fprintf(stderr, "Error: the database file %s would overwrite the model file\n",
+                pdbFileName);
+        fclose(inFile);
+        return 1;
+    }
+    FILE *outFile = fopen(pdbFileName, "wb");
+    if (outFile == nullptr) {
+        fprintf(stderr, "Error: could not create %s\n", pdbFileName);
+        fclose(inFile);
+        return 1;
+    }
+
+    TextFile model;
+    textOpen(&model, inFile, textBufferSize);
+    ConvertResult result = {convertWriteError, 0, 0, false};
+    if (writeHeader(outFile, posModelName, thisVersion, dbType, creatorID)) {
+        result = convert(&model, outFile);
+    }
+    if (fclose(inFile) != 0 && result.status == convertDone) {
+        result.status = convertReadError;
+    }
+    if (fclose(outFile) != 0 && result.status == convertDone) {
+        result.status = convertWriteError;
+    }
+    if (result.status != convertDone) {
+        reportConvertFailure(&result, modelFileName, pdbFileName);
+        // A database file that is not whole must not be installed.
+        if (remove(pdbFileName) != 0) {
+            fprintf(stderr, "Error: could not remove the incomplete %s\n", pdbFileName);
+        }
+        return 1;
+    }
+
+    if (!result.terminated) {
+        fprintf(stderr, "Warning: %s has no terminator line\n", modelFileName);
+    }
+    if (result.recordSize > pdbMaxRecordSize) {
+        fprintf(stderr, "Warning: the record is %llu bytes long; the handheld holds at most %lu\n",
+                result.recordSize, pdbMaxRecordSize);
+    }
+    printf("\n%s model is now ready to be loaded into your Palm OS.\n", posModelName);
+    printf("Use your Palm Desktop to install %s.\n", pdbFileName);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "Error: could not write to standard output\n");
+        return 1;
+    }
+    return 0;
+}
+
+#endif

@@ -1,0 +1,51 @@
+// The on-disk front of a Palm OS database file with one record: a 78-byte
+// header, one 8-byte record-list entry, then two zero bytes; the record's
+// data starts at offset 88. Every integer is unsigned and stored most
+// significant byte first, so each one is kept here as the bytes of the file
+// (filled by setlong and setshort): the records have no padding and no
+// alignment, and their bytes are the file's bytes on every host.
+#ifndef ORVMODEL_PDB_H
+#define ORVMODEL_PDB_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct PDBHeader {                 // offset
+    char name[32];                 //  0  NUL-terminated database name, zero-filled
+    uint8_t flags[2];              // 32  u16 attributes
+    uint8_t version[2];            // 34  u16
+    uint8_t creationTime[4];       // 36  u32 seconds since 1904-01-01
+    uint8_t modificationTime[4];   // 40  u32 seconds since 1904-01-01
+    uint8_t backupTime[4];         // 44  u32 seconds since 1904-01-01
+    uint8_t modificationNumber[4]; // 48  u32
+    uint8_t appInfoOffset[4];      // 52  u32, 0 when there is no block
+    uint8_t sortInfoOffset[4];     // 56  u32, 0 when there is no block
+    char type[4];                  // 60  four characters
+    char creator[4];               // 64  four characters
+    uint8_t uniqueID[4];           // 68  u32
+    uint8_t nextRecordID[4];       // 72  u32
+    uint8_t numRecords[2];         // 76  u16
+};
+
+struct PDBRecordEntry {  // offset in the file
+    uint8_t offset[4];   // 78  u32 file offset of the record's data
+    uint8_t attr;        // 82  u8 record attributes
+    uint8_t uniqueID[3]; // 83  u24
+};
+
+static_assert(sizeof(PDBHeader) == 78, "the database header is 78 bytes");
+static_assert(sizeof(PDBRecordEntry) == 8, "a record-list entry is 8 bytes");
+static_assert(offsetof(PDBHeader, flags) == 32 && offsetof(PDBHeader, creationTime) == 36 &&
+                  offsetof(PDBHeader, type) == 60 && offsetof(PDBHeader, numRecords) == 76,
+              "the header's fields stand at their file offsets");
+
+const uint16_t pdbBackupFlag = 0x0008;
+// Two zero bytes follow the record list before the first record.
+const uint32_t pdbRecordOffset = sizeof(PDBHeader) + sizeof(PDBRecordEntry) + 2;
+static_assert(pdbRecordOffset == 88, "the record's data starts at offset 88");
+// Seconds from 1904-01-01 00:00:00, the handheld's epoch, to 1970-01-01.
+const uint32_t pdbEpochOffset = 2082844800u;
+// The largest record the handheld can hold.
+const unsigned long pdbMaxRecordSize = 65535;
+
+#endif

@@ -1,0 +1,91 @@
+// The thin layer between orvmodel and the system it runs on: directory search
+// with attributes, text-mode reading, file identity and the clock.
+// platform_posix.cpp and platform_windows.cpp implement the parts that differ;
+// platform_common.cpp holds what is the same everywhere.
+#ifndef ORVMODEL_PLATFORM_H
+#define ORVMODEL_PLATFORM_H
+
+#include <cstddef>
+#include <cstdio>
+
+// Entry attributes, as the directory search reports them.
+const unsigned attrReadOnly = 0x01;
+const unsigned attrHidden = 0x02;
+const unsigned attrSystem = 0x04;
+const unsigned attrDirectory = 0x10;
+const unsigned attrArchive = 0x20;
+
+// One entry delivered by the directory search.
+struct FindData {
+    unsigned attrib;         // attr* bits
+    unsigned long long size; // bytes
+    long long writeTime;     // seconds since 1970-01-01 00:00:00 UTC
+    char name[256];          // the entry's full file name
+};
+
+// An open directory search. Plain files are always delivered; hidden files,
+// system files and directories only when their bits are in attrMask.
+// On POSIX, entries that are neither regular files nor directories after
+// following links (FIFOs, sockets, devices, dangling links) count as system
+// files, and names beginning with '.' as hidden ones.
+struct FindHandle {
+    void *handle;
+    unsigned attrMask;
+    char pattern[256]; // the name part of the pattern
+    char lastName[256];
+};
+
+// Starts a search for the entries matching pattern ('*' and '?' wildcards,
+// letters matched without regard to case). Returns 0 and fills entry when an
+// entry is delivered, -1 when there is none or the search failed; the handle
+// needs findClose only after 0.
+int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry);
+// Delivers the next entry: 0, or -1 when there is none.
+int findNext(FindHandle *search, FindData *entry);
+void findClose(FindHandle *search);
+
+// Wildcard match of a file name against a pattern, without regard to the
+// case of ASCII letters.
+bool matchesPattern(const char *pattern, const char *name);
+
+// Text-mode reading from a stream opened in binary mode: carriage returns are
+// dropped wherever they stand, and a Ctrl-Z (0x1A) ends the input. The end
+// indicator has the meaning of the standard one: it is set only by a read that
+// finds no more data.
+const size_t textBufferSize = 64 * 1024;
+
+struct TextFile {
+    FILE *stream;
+    size_t chunk; // bytes asked of the stream at a time
+    size_t pos;
+    size_t len;
+    bool atEnd;  // a read found no more data (or a Ctrl-Z)
+    bool failed; // the stream reported a read error
+    unsigned char buffer[textBufferSize];
+};
+
+// Reads through stream, chunk bytes at a time: 1 for an interactive stream,
+// where nothing past the line may be consumed, textBufferSize for a file.
+void textOpen(TextFile *text, FILE *stream, size_t chunk);
+// Reads one line like the standard bounded line read: at most size - 1
+// characters, the LF included, then a NUL. Returns the number of characters
+// stored, which may include NUL bytes read from the stream; 0 when no
+// character was read (end of input or a read error).
+size_t textReadLine(TextFile *text, char *buff, size_t size);
+inline bool textEof(const TextFile *text) {
+    return text->atEnd;
+}
+inline bool textError(const TextFile *text) {
+    return text->failed;
+}
+
+// True when path names the file open on stream (same device and file), so
+// that writing path would destroy what is being read.
+bool isSameFile(FILE *stream, const char *path);
+
+// The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
+long long systemClock();
+// The clock the program reads; tests replace it to fix the time.
+extern long long (*readClock)();
+
+#endif

@@ -1,0 +1,581 @@
+// End-to-end tests: the built program runs in a scratch folder with typed
+// input on standard input; its output, exit status and the files it leaves
+// are compared exactly.
+//
+// Usage: e2e_tests PROGRAM [gtest options]
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string programPath;
+
+std::string readFile(const std::string &path, bool *exists = nullptr) {
+    std::string bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (exists != nullptr) {
+        *exists = f != nullptr;
+    }
+    if (f == nullptr) {
+        return bytes;
+    }
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, f)) > 0) {
+        bytes.append(block, n);
+    }
+    fclose(f);
+    return bytes;
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(fclose(f), 0);
+}
+
+bool exists(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A fresh folder for one run, and one beside it for the program's output.
+struct Scratch {
+    std::string dir;
+    std::string io;
+    Scratch() {
+        const char *tmp = getenv("TMPDIR");
+        std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+        std::string templ = base + "/orvmodel-e2e-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+        }
+        io = buf.data();
+        dir = io + "/run";
+        mkdir(dir.c_str(), 0755);
+    }
+    ~Scratch() {
+        std::string cmd = "rm -rf '" + io + "'";
+        if (system(cmd.c_str()) != 0) {
+            ADD_FAILURE() << "could not remove " << io;
+        }
+    }
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status;
+    long long startTime; // the clock before and after the run
+    long long endTime;
+};
+
+// Runs the program in scratch.dir with input as its standard input (none at
+// all when noInput).
+Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInput = false) {
+    Outcome run;
+    EXPECT_FALSE(programPath.empty()) << "usage: e2e_tests PROGRAM [gtest options]";
+    std::string inPath = scratch.io + "/stdin";
+    std::string outPath = scratch.io + "/stdout";
+    std::string errPath = scratch.io + "/stderr";
+    writeFile(inPath, input);
+    run.startTime = static_cast<long long>(time(nullptr));
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(noInput ? "/dev/null" : inPath.c_str(), O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || chdir(scratch.dir.c_str()) != 0) {
+            _exit(127);
+        }
+        execl(programPath.c_str(), programPath.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int wstatus = 0;
+    EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
+    run.endTime = static_cast<long long>(time(nullptr));
+    EXPECT_TRUE(WIFEXITED(wstatus)) << "the program did not exit normally";
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+const std::string banner = "Create Model DataBase for Palm OS Orvendel Application\n"
+                           "For Versions 1.3 and greater.\n"
+                           "Available Model Files:\n";
+const std::string prompt = "Enter the name of the GeoMagnetic Model File\n"
+                           "Model Name case is same as File Name: [.cof]: ";
+const std::string noFiles = "No model files found in the current directory!\n";
+
+std::string closing(const std::string &model, const std::string &pdb) {
+    return "\n" + model + " model is now ready to be loaded into your Palm OS.\n" +
+           "Use your Palm Desktop to install " + pdb + ".\n";
+}
+
+const std::string workedModel = "    10.5      MODEL-X      01/01/05\n"
+                                "  1  0  -123.4       0.0       1.2       0.0\n"
+                                "  1  1   -12.3     234.5       7.8      -9.1\n"
+                                " 10  0     4.5       0.0       0.0       0.0\n"
+                                "999\n"
+                                "999\n";
+const std::string workedRecord =
+    "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
+    " 10 0 4.5 0.0 0.0 0.0 999\n";
+
+uint32_t bigEndian(const std::string &bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; i++) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return v;
+}
+
+// Checks the database file's 88-byte front and returns its record.
+std::string checkDatabase(const std::string &db, const std::string &name, const Outcome &run) {
+    if (db.size() < 88) {
+        ADD_FAILURE() << "database file of " << db.size() << " bytes";
+        return "";
+    }
+    std::string fixed = name + std::string(32 - name.size(), '\0');
+    fixed += std::string("\x00\x08\x00\x0C", 4);
+    EXPECT_EQ(db.substr(0, 36), fixed);
+    uint32_t created = bigEndian(db, 36);
+    EXPECT_EQ(bigEndian(db, 40), created);
+    const long long epoch = 2082844800LL;
+    EXPECT_GE(static_cast<long long>(created), (run.startTime + epoch) % 4294967296LL);
+    EXPECT_LE(static_cast<long long>(created), (run.endTime + epoch) % 4294967296LL);
+    std::string rest = std::string(16, '\0') + "dataOrVd" + std::string(8, '\0') +
+                       std::string("\x00\x01\x00\x00\x00\x58\x00\x00\x00\x00\x00\x00", 12);
+    EXPECT_EQ(db.substr(44, 44), rest);
+    return db.substr(88);
+}
+
+// One file system entry made before a run.
+struct Entry {
+    enum Kind { file, directory, fifo, symlink } kind;
+    std::string path;
+    std::string content; // a file's bytes, or a link's target
+};
+
+// A file expected after the run: a database file with its name inside the
+// header and its record; or, when name is null, nothing at all or (with
+// kept) a file holding exactly record.
+struct Expected {
+    std::string path;
+    const char *name;
+    std::string record;
+    bool kept = false;
+};
+
+struct Case {
+    const char *what;
+    std::vector<Entry> setup;
+    std::string input;
+    std::string listing; // what displayCofFiles prints
+    std::string tail;    // standard output after the prompt
+    std::string err;
+    int status;
+    std::vector<Expected> after;
+};
+
+void makeEntries(const Scratch &scratch, const std::vector<Entry> &setup) {
+    for (const Entry &e : setup) {
+        std::string p = scratch.path(e.path);
+        switch (e.kind) {
+        case Entry::file:
+            writeFile(p, e.content);
+            break;
+        case Entry::directory:
+            ASSERT_EQ(mkdir(p.c_str(), 0755), 0) << p;
+            break;
+        case Entry::fifo:
+            ASSERT_EQ(mkfifo(p.c_str(), 0644), 0) << p;
+            break;
+        case Entry::symlink:
+            ASSERT_EQ(::symlink(e.content.c_str(), p.c_str()), 0) << p;
+            break;
+        }
+    }
+}
+
+void runCase(const Case &c) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    makeEntries(scratch, c.setup);
+    Outcome run = runProgram(scratch, c.input);
+    EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    for (const Expected &e : c.after) {
+        bool found = false;
+        std::string db = readFile(scratch.path(e.path), &found);
+        if (e.kept) {
+            EXPECT_TRUE(found) << e.path << " is missing";
+            EXPECT_EQ(db, e.record) << e.path << " was changed";
+            continue;
+        }
+        if (e.name == nullptr) {
+            EXPECT_FALSE(exists(scratch.path(e.path))) << e.path << " should not exist";
+            continue;
+        }
+        EXPECT_TRUE(found) << e.path << " is missing";
+        if (found) {
+            EXPECT_EQ(checkDatabase(db, e.name, run), e.record) << e.path;
+        }
+    }
+}
+
+Entry file(const std::string &path, const std::string &content) {
+    return {Entry::file, path, content};
+}
+Entry dir(const std::string &path) {
+    return {Entry::directory, path, ""};
+}
+
+const std::string simpleModel = "2025.0 SMALL 01/01/25\n  1  0  -1.5\n9999\n";
+const std::string simpleRecord = "2025.0 SMALL  1 0 -1.5 9999\n";
+
+TEST(Dialogue, NamesAndFiles) {
+    const Case cases[] = {
+        {"a name without '.' gets .cof",
+         {file("abc.cof", workedModel)},
+         "abc\n",
+         "\tabc.cof\n",
+         closing("abc", "abc.pdb"),
+         "",
+         0,
+         {{"abc.pdb", "abc", workedRecord}}},
+        {"letter case stays as typed",
+         {file("ABC.COF", workedModel)},
+         "ABC.COF\n",
+         "\tABC.COF\n",
+         closing("ABC", "ABC.pdb"),
+         "",
+         0,
+         {{"ABC.pdb", "ABC", workedRecord}}},
+        {"another extension",
+         {file("abc.txt", simpleModel)},
+         "abc.txt\n",
+         noFiles,
+         closing("abc", "abc.pdb"),
+         "",
+         0,
+         {{"abc.pdb", "abc", simpleRecord}}},
+        {"the name ends at its first '.'",
+         {file("a.b.cof", simpleModel)},
+         "a.b.cof\n",
+         "\ta.b.cof\n",
+         closing("a", "a.pdb"),
+         "",
+         0,
+         {{"a.pdb", "a", simpleRecord}}},
+        {"a name with a directory part",
+         {dir("sub"), file("sub/abc.cof", simpleModel)},
+         "sub/abc\n",
+         noFiles,
+         closing("sub/abc", "sub/abc.pdb"),
+         "",
+         0,
+         {{"sub/abc.pdb", "sub/abc", simpleRecord}}},
+        {"a '.' inside the directory part counts",
+         {dir("v1.2"), file("v1.2/m.cof", simpleModel)},
+         "v1.2/m.cof\n",
+         noFiles,
+         closing("v1", "v1.pdb"),
+         "",
+         0,
+         {{"v1.pdb", "v1", simpleRecord}}},
+        {"a name beginning with '.'",
+         {file(".cof", simpleModel)},
+         ".cof\n",
+         noFiles,
+         closing("", ".pdb"),
+         "",
+         0,
+         {{".pdb", "", simpleRecord}}},
+        {"CR LF typed",
+         {file("abc.cof", simpleModel)},
+         "abc\r\n",
+         "\tabc.cof\n",
+         closing("abc", "abc.pdb"),
+         "",
+         0,
+         {{"abc.pdb", "abc", simpleRecord}}},
+        {"last line without a line end",
+         {file("abc.cof", simpleModel)},
+         "abc",
+         "\tabc.cof\n",
+         closing("abc", "abc.pdb"),
+         "",
+         0,
+         {{"abc.pdb", "abc", simpleRecord}}},
+        {"spaces typed are part of the name",
+         {file(" abc.cof", simpleModel)},
+         " abc\n",
+         "\t abc.cof\n",
+         closing(" abc", " abc.pdb"),
+         "",
+         0,
+         {{" abc.pdb", " abc", simpleRecord}}},
+        {"an existing database file is overwritten",
+         {file("abc.cof", simpleModel), file("abc.pdb", std::string(500, 'o'))},
+         "abc\n",
+         "\tabc.cof\n",
+         closing("abc", "abc.pdb"),
+         "",
+         0,
+         {{"abc.pdb", "abc", simpleRecord}}},
+        {"the longest names",
+         {file("abcdefghijklmno.cof", simpleModel), file("ABCDEFGHIJKLMNO.c", simpleModel)},
+         "abcdefghijklmno\n",
+         "\tabcdefghijklmno.cof\n",
+         closing("abcdefghijklmno", "abcdefghijklmno.pdb"),
+         "",
+         0,
+         {{"abcdefghijklmno.pdb", "abcdefghijklmno", simpleRecord}}},
+        {"a typed line of 19 characters",
+         {file("ABCDEFGHIJKLMNO.cof", simpleModel)},
+         "ABCDEFGHIJKLMNO.cof\n",
+         "\tABCDEFGHIJKLMNO.cof\n",
+         closing("ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO.pdb"),
+         "",
+         0,
+         {{"ABCDEFGHIJKLMNO.pdb", "ABCDEFGHIJKLMNO", simpleRecord}}},
+    };
+    for (const Case &c : cases) {
+        runCase(c);
+    }
+}
+
+TEST(Dialogue, Listing) {
+    const Case cases[] = {
+        {"only plain files, in name order, any letter case",
+         {file("x.cof", simpleModel),
+          dir("d.cof"),
+          file(".h.cof", simpleModel),
+          file("X2.COF", simpleModel),
+          {Entry::fifo, "f.cof", ""},
+          {Entry::symlink, "dangling.cof", "nowhere"},
+          {Entry::symlink, "k.cof", "x.cof"},
+          file("notes.txt", ""),
+          file("x.cofx", "")},
+         "x\n",
+         "\tX2.COF\n\tk.cof\n\tx.cof\n",
+         closing("x", "x.pdb"),
+         "",
+         0,
+         {{"x.pdb", "x", simpleRecord}}},
+        {"nothing to list",
+         {dir("d.cof"), file("m.txt", simpleModel)},
+         "m.txt\n",
+         noFiles,
+         closing("m", "m.pdb"),
+         "",
+         0,
+         {{"m.pdb", "m", simpleRecord}}},
+    };
+    for (const Case &c : cases) {
+        runCase(c);
+    }
+}
+
+TEST(Dialogue, RefusedInput) {
+    const std::string failed = ""; // nothing follows the prompt on standard output
+    const Case cases[] = {
+        {"a model file that is not there",
+         {},
+         "nothere\n",
+         noFiles,
+         failed,
+         "Error: could not find nothere.cof\n",
+         1,
+         {{"nothere.pdb", nullptr, ""}}},
+        {"an empty line",
+         {},
+         "\n",
+         noFiles,
+         failed,
+         "Error: could not find .cof\n",
+         1,
+         {{".pdb", nullptr, ""}}},
+        {"a path through a plain file",
+         {file("f", "")},
+         "f/abc\n",
+         noFiles,
+         failed,
+         "Error: could not find f/abc.cof\n",
+         1,
+         {}},
+        {"a typed line of 20 characters",
+         {file("ABCDEFGHIJKLMNOP.cof", simpleModel)},
+         "ABCDEFGHIJKLMNOP.cof\n",
+         "\tABCDEFGHIJKLMNOP.cof\n",
+         failed,
+         "Error: the name typed is longer than 19 characters\n",
+         1,
+         {{"ABCDEFGHIJKLMNOP.pdb", nullptr, ""}}},
+        {"a very long line",
+         {},
+         std::string(5000, 'a') + "\n",
+         noFiles,
+         failed,
+         "Error: the name typed is longer than 19 characters\n",
+         1,
+         {}},
+        {"a name without '.' of 16 characters",
+         {file("abcdefghijklmnop.cof", simpleModel)},
+         "abcdefghijklmnop\n",
+         "\tabcdefghijklmnop.cof\n",
+         failed,
+         "Error: a name without '.' is longer than 15 characters\n",
+         1,
+         {{"abcdefghijklmnop.pdb", nullptr, ""}}},
+        {"a model name of 16 characters",
+         {file("abcdefghijklmnop.x", simpleModel)},
+         "abcdefghijklmnop.x\n",
+         noFiles,
+         failed,
+         "Error: the model name is longer than 15 characters\n",
+         1,
+         {{"abcdefghijklmnop.pdb", nullptr, ""}}},
+        {"a NUL byte typed",
+         {file("ab.cof", simpleModel)},
+         std::string("ab\0c\n", 5),
+         "\tab.cof\n",
+         failed,
+         "Error: the name typed contains a NUL byte\n",
+         1,
+         {{"ab.pdb", nullptr, ""}}},
+        {"the database file would be the model file",
+         {file("abc.pdb", simpleModel)},
+         "abc.pdb\n",
+         noFiles,
+         failed,
+         "Error: the database file abc.pdb would overwrite the model file\n",
+         1,
+         {{"abc.pdb", nullptr, simpleModel, true}}},
+        {"the database file name is taken by a directory",
+         {file("m.cof", simpleModel), dir("m.pdb")},
+         "m\n",
+         "\tm.cof\n",
+         failed,
+         "Error: could not create m.pdb\n",
+         1,
+         {{"m.cof", nullptr, simpleModel, true}}},
+    };
+    for (const Case &c : cases) {
+        runCase(c);
+    }
+}
+
+TEST(Dialogue, EndOfInputAtThePrompt) {
+    for (bool noInput : {false, true}) {
+        Scratch scratch;
+        Outcome run = runProgram(scratch, "", noInput);
+        EXPECT_EQ(run.out, banner + noFiles + prompt);
+        EXPECT_EQ(run.err, "Error: no model file name was typed\n");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+TEST(Dialogue, ModelFilesOutsideTheFormat) {
+    std::string big = "2025.0 BIG 01/01/25\n";
+    for (int i = 0; i < 2500; i++) {
+        big += "  1  0    -29380.2        0.0        5.8        0.0\n";
+    }
+    std::string bigRecord = "2025.0 BIG";
+    for (int i = 0; i < 2500; i++) {
+        bigRecord += "  1 0 -29380.2 0.0 5.8 0.0 ";
+    }
+    const std::string failed = "";
+    const Case cases[] = {
+        {"no terminator line",
+         {file("m.cof", "2025.0 M\n 1 0 1.5\n 2 0 2.5\n")},
+         "m\n",
+         "\tm.cof\n",
+         closing("m", "m.pdb"),
+         "Warning: m.cof has no terminator line\n",
+         0,
+         {{"m.pdb", "m", "2025.0 M 1 0 1.5  2 0 2.5 "}}},
+        {"a record too large for the handheld",
+         {file("big.cof", big + "999\n")},
+         "big\n",
+         "\tbig.cof\n",
+         closing("big", "big.pdb"),
+         "Warning: the record is " + std::to_string(bigRecord.size() + 4) +
+             " bytes long; the handheld holds at most 65535\n",
+         0,
+         {{"big.pdb", "big", bigRecord + "999\n"}}},
+        {"an empty model file",
+         {file("e.cof", "")},
+         "e\n",
+         "\te.cof\n",
+         failed,
+         "Error: e.cof is empty\n",
+         1,
+         {{"e.pdb", nullptr, ""}}},
+        {"a line too long",
+         {file("l.cof", "2025.0 L\n 1 0\n" + std::string(84, '1') + "\n999\n")},
+         "l\n",
+         "\tl.cof\n",
+         failed,
+         "Error: l.cof line 3 is longer than 83 characters\n",
+         1,
+         {{"l.pdb", nullptr, ""}}},
+        {"a NUL byte",
+         {file("n.cof", std::string("2025.0 N\n 1 \0 0\n999\n", 21))},
+         "n\n",
+         "\tn.cof\n",
+         failed,
+         "Error: n.cof line 2 contains a NUL byte\n",
+         1,
+         {{"n.pdb", nullptr, ""}}},
+        {"a directory typed as the model file",
+         {dir("d.cof")},
+         "d.cof\n",
+         noFiles,
+         failed,
+         "Error: could not read d.cof\n",
+         1,
+         {{"d.pdb", nullptr, ""}}},
+    };
+    for (const Case &c : cases) {
+        runCase(c);
+    }
+}
+
+TEST(Dialogue, ModelFileIsLeftAsItWas) {
+    Scratch scratch;
+    writeFile(scratch.path("abc.cof"), workedModel);
+    Outcome run = runProgram(scratch, "abc\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(scratch.path("abc.cof")), workedModel);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc >= 2) {
+        char resolved[4096];
+        programPath = realpath(argv[1], resolved) != nullptr ? resolved : argv[1];
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,312 @@
+// Unit tests of the header writer, the line compaction and the conversion.
+#include "orvmodel.h"
+#include "pdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readAll(FILE *f) {
+    std::string bytes;
+    rewind(f);
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, f)) > 0) {
+        bytes.append(block, n);
+    }
+    return bytes;
+}
+
+FILE *fileWith(const std::string &bytes) {
+    FILE *f = tmpfile();
+    EXPECT_NE(f, nullptr);
+    EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    rewind(f);
+    return f;
+}
+
+long long fixedTime;
+long long fixedClock() {
+    return fixedTime;
+}
+
+std::string header(const char *name, long long clock) {
+    fixedTime = clock;
+    readClock = fixedClock;
+    FILE *out = tmpfile();
+    EXPECT_TRUE(writeHeader(out, name, 12, "data", "OrVd"));
+    EXPECT_EQ(ftell(out), 88);
+    std::string bytes = readAll(out);
+    fclose(out);
+    readClock = systemClock;
+    return bytes;
+}
+
+std::string bytesOf(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) {
+        s.push_back(static_cast<char>(v));
+    }
+    return s;
+}
+
+TEST(BigEndian, StoresMostSignificantByteFirst) {
+    uint8_t l[4];
+    setlong(l, 0x01020304u);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(l), 4), bytesOf({1, 2, 3, 4}));
+    setlong(l, 0xFFFFFFFEu);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(l), 4), bytesOf({0xFF, 0xFF, 0xFF, 0xFE}));
+    uint8_t s[2];
+    setshort(s, 0xABCD);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(s), 2), bytesOf({0xAB, 0xCD}));
+}
+
+TEST(Header, EveryByteForModelAbc) {
+    // Clock 0 is 1970-01-01, 2082844800 seconds after the handheld's epoch.
+    std::string expected = "abc" + std::string(29, '\0');
+    expected += bytesOf({0x00, 0x08, 0x00, 0x0C});
+    expected += bytesOf({0x7C, 0x25, 0xB0, 0x80, 0x7C, 0x25, 0xB0, 0x80});
+    expected += std::string(16, '\0');
+    expected += "dataOrVd";
+    expected += std::string(8, '\0');
+    expected += bytesOf({0x00, 0x01});
+    expected += bytesOf({0x00, 0x00, 0x00, 0x58, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    ASSERT_EQ(expected.size(), 88u);
+    EXPECT_EQ(header("abc", 0), expected);
+}
+
+TEST(Header, TimesAndNames) {
+    struct Case {
+        const char *name;
+        long long clock;
+        uint32_t stored;
+    } cases[] = {
+        {"abc", 1, 2082844801u},
+        {"abc", 1766361600, 3849206400u}, // 2025-12-22 00:00:00 UTC
+        // The sum is kept modulo 2^32 once it passes 2040-02-06.
+        {"abc", 4294967296LL - 2082844800LL, 0u},
+        {"abc", 4294967296LL - 2082844800LL + 77, 77u},
+        {"", 5, 2082844805u},
+        {"ABCDEFGHIJKLMNO", 5, 2082844805u},
+        {"sub/abc", 5, 2082844805u},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.clock));
+        std::string h = header(c.name, c.clock);
+        std::string name = h.substr(0, 32);
+        EXPECT_EQ(name, c.name + std::string(32 - strlen(c.name), '\0'));
+        uint8_t t[4];
+        setlong(t, c.stored);
+        std::string time(reinterpret_cast<char *>(t), 4);
+        EXPECT_EQ(h.substr(36, 4), time);
+        EXPECT_EQ(h.substr(40, 4), time);
+        EXPECT_EQ(h.substr(44, 4), std::string(4, '\0')); // never backed up
+    }
+}
+
+TEST(Header, OverlongNameKeepsItsNul) {
+    std::string h = header("0123456789012345678901234567890123456789", 0);
+    EXPECT_EQ(h.substr(0, 32), "0123456789012345678901234567890" + std::string(1, '\0'));
+    EXPECT_EQ(h.substr(32, 2), bytesOf({0x00, 0x08}));
+}
+
+TEST(RemoveSpaces, Lines) {
+    struct Case {
+        const char *line;
+        const char *compacted;
+    } cases[] = {
+        {"  1  0  -123.4       0.0 \n", "  1 0 -123.4 0.0  "},
+        {"  1  0  -123.4       0.0\n", "  1 0 -123.4 0.0 "},
+        {"  1  0  -123.4       0.0      \n", "  1 0 -123.4 0.0  "},
+        {"a\tb  c\n", "a\tb c "},
+        {"1 0 1.0\n", "1 0 1.0 "},
+        {"\n", ""},
+        {"     \n", ""},
+        {"  single\n", "  single "},
+        {"single\n", "single "},
+        {"  single   \n", "  single  "},
+        {"no line end", "no line end"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        char buff[lineCapacity + 1];
+        strcpy(buff, c.line);
+        removeSpaces(buff);
+        EXPECT_STREQ(buff, c.compacted) << "line \"" << c.line << '"';
+    }
+}
+
+struct Converted {
+    ConvertResult result;
+    std::string record;
+};
+
+Converted runConvert(const std::string &model, size_t chunk) {
+    static TextFile text;
+    FILE *in = fileWith(model);
+    FILE *out = tmpfile();
+    textOpen(&text, in, chunk);
+    Converted c;
+    c.result = convert(&text, out);
+    c.record = readAll(out);
+    fclose(in);
+    fclose(out);
+    return c;
+}
+
+const char *workedExample = "    10.5      MODEL-X      01/01/05\n"
+                            "  1  0  -123.4       0.0       1.2       0.0\n"
+                            "  1  1   -12.3     234.5       7.8      -9.1\n"
+                            " 10  0     4.5       0.0       0.0       0.0\n"
+                            "999\n"
+                            "999\n";
+const char *workedRecord = "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
+                           " 10 0 4.5 0.0 0.0 0.0 999\n";
+
+std::string withCrLf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct ConvertCase {
+    const char *what;
+    std::string model;
+    std::string record;
+    bool terminated;
+    unsigned long lines; // lines read
+};
+
+const std::vector<ConvertCase> &wellFormedCases() {
+    static const std::vector<ConvertCase> cases = {
+        {"worked example", workedExample, workedRecord, true, 5},
+        {"CR LF line ends", withCrLf(workedExample), workedRecord, true, 5},
+        {"lone CR inside a line", "10.5 M\n1\r 0\n999\n", "10.5 M1 0 999\n", true, 3},
+        {"Ctrl-Z ends the input", "10.5 M\n1 0\n\x1A 2 0\n999\n", "10.5 M1 0 ", false, 2},
+        {"Ctrl-Z inside a line", "10.5 M\n1 0\x1A 2 0\n999\n", "10.5 M1 0 ", false, 2},
+        {"Ctrl-Z after the terminator", "10.5 M\n1 0\n999\n\x1A", "10.5 M1 0 999\n", true, 3},
+        {"tab is a token character", "10.5 M\na\tb  c\n9\n", "10.5 Ma\tb c 9\n", true, 3},
+        {"header without a number", "MODEL-X 10.5 01/01/05\n 1 0\n9\n", "MODEL-X 1 0 9\n", true, 3},
+        {"coefficient line without indentation", "10.5 MODEL-X\n1 0 1.0\n9\n",
+         "10.5 MODEL-X1 0 1.0 9\n", true, 3},
+        {"indented 9 is a coefficient line", "10.5 M\n 9  0 1.0\n9 anything\nnot read\n",
+         "10.5 M 9 0 1.0 9 anything\n", true, 3},
+        {"terminator without LF", "10.5 M\n 1 0\n999", "10.5 M 1 0 999", true, 3},
+        {"terminator with CR LF", "10.5 M\r\n 1 0\r\n999\r\n", "10.5 M 1 0 999\n", true, 3},
+        {"no terminator", "10.5 M\n 1 0\n 2 0\n", "10.5 M 1 0  2 0 ", false, 3},
+        {"no terminator, last line without LF", "10.5 M\n 1 0\n 2 0", "10.5 M 1 0  2 0 ", false, 3},
+        {"header line alone", "10.5 M 01/01/05\n", "10.5 M", false, 1},
+        {"header line alone without LF", "10.5 M 01/01/05", "10.5 M", false, 1},
+        {"blank lines contribute nothing", "10.5 M\n\n   \n 1 0\n9\n", "10.5 M 1 0 9\n", true, 5},
+        {"single-token line", "10.5 M\n  abc\n9\n", "10.5 M  abc 9\n", true, 3},
+        {"header without a second token", "  10.5\n 1 0\n9\n", "  10.5 1 0 9\n", true, 3},
+        {"header without a second token, trailing spaces", "  10.5   \n9\n", "  10.59\n", true, 2},
+        {"header of one word", "MODEL\n9\n", "MODEL9\n", true, 2},
+        {"header number runs into its token", "10.5abc def\n9\n", "10.5abc9\n", true, 2},
+        {"line of 83 characters", "1 M\n" + std::string(82, 'x') + " \n9\n",
+         "1 M" + std::string(82, 'x') + "  9\n", true, 3},
+        {"terminator of 83 characters", "1 M\n" + std::string(83, '9') + "\n",
+         "1 M" + std::string(83, '9') + "\n", true, 2},
+    };
+    return cases;
+}
+
+TEST(Convert, WellFormedAndOddLines) {
+    // Small chunks put CRs, Ctrl-Zs and line ends on the edges of a read.
+    for (size_t chunk : {textBufferSize, size_t(1), size_t(2), size_t(7)}) {
+        for (const ConvertCase &c : wellFormedCases()) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            Converted got = runConvert(c.model, chunk);
+            EXPECT_EQ(got.result.status, convertDone);
+            EXPECT_EQ(got.record, c.record);
+            EXPECT_EQ(got.result.recordSize, c.record.size());
+            EXPECT_EQ(got.result.terminated, c.terminated);
+            EXPECT_EQ(got.result.line, c.lines);
+        }
+    }
+}
+
+TEST(Convert, RefusedModelFiles) {
+    struct Case {
+        const char *what;
+        std::string model;
+        ConvertStatus status;
+        unsigned long line;
+    } cases[] = {
+        {"empty file", "", convertEmpty, 1},
+        {"only a Ctrl-Z", "\x1A rest", convertEmpty, 1},
+        {"line of 84 characters", "1 M\n 1 0\n" + std::string(84, 'x') + "\n9\n",
+         convertLineTooLong, 3},
+        {"last line of 84 characters without LF", "1 M\n" + std::string(84, 'x'),
+         convertLineTooLong, 2},
+        {"long header line", std::string(200, ' ') + "1 M\n9\n", convertLineTooLong, 1},
+        {"long terminator line", "1 M\n" + std::string(90, '9') + "\n", convertLineTooLong, 2},
+        {"NUL byte in a line", std::string("1 M\n 1 \0 0\n9\n", 13), convertNulByte, 2},
+        {"NUL byte in the header", std::string("1\0 M\n9\n", 7), convertNulByte, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Converted got = runConvert(c.model, textBufferSize);
+        EXPECT_EQ(got.result.status, c.status);
+        EXPECT_EQ(got.result.line, c.line);
+    }
+}
+
+TEST(TextFile, EndIndicatorHasTheStandardMeaning) {
+    static TextFile text;
+    char buff[16];
+    FILE *in = fileWith("ab\ncd");
+    textOpen(&text, in, textBufferSize);
+    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 3u);
+    EXPECT_FALSE(textEof(&text)); // a line ending in LF leaves it clear
+    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 2u);
+    EXPECT_STREQ(buff, "cd");
+    EXPECT_TRUE(textEof(&text)); // set by the read that delivered the last line
+    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 0u);
+    EXPECT_FALSE(textError(&text));
+    fclose(in);
+
+    in = fileWith("abcdef\n");
+    textOpen(&text, in, 3);
+    EXPECT_EQ(textReadLine(&text, buff, 4), 3u); // bounded like fgets
+    EXPECT_STREQ(buff, "abc");
+    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 4u);
+    EXPECT_STREQ(buff, "def\n");
+    EXPECT_FALSE(textEof(&text));
+    fclose(in);
+}
+
+TEST(Pattern, MatchesWithoutRegardToCase) {
+    struct Case {
+        const char *pattern;
+        const char *name;
+        bool matches;
+    } cases[] = {
+        {"*.cof", "x.cof", true},
+        {"*.cof", "X.COF", true},
+        {"*.cof", "a.b.Cof", true},
+        {"*.cof", ".cof", true},
+        {"*.cof", "x.cofx", false},
+        {"*.cof", "x.co", false},
+        {"*.cof", "xcof", false},
+        {"?.cof", "ab.cof", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"*", "", true},
+        {"", "a", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
+} // namespace
