@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,8 +88,10 @@ struct Outcome {
 };
 
 // Runs the program in scratch.dir with input as its standard input (none at
-// all when noInput).
-Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInput = false) {
+// all when noInput). A fileSizeLimit makes every write past that many bytes
+// of a file fail, as on a full disk.
+Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInput = false,
+                   long fileSizeLimit = -1) {
     Outcome run;
     EXPECT_FALSE(programPath.empty()) << "usage: e2e_tests PROGRAM [gtest options]";
     std::string inPath = scratch.io + "/stdin";
@@ -103,6 +107,15 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInpu
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || chdir(scratch.dir.c_str()) != 0) {
             _exit(127);
+        }
+        if (fileSizeLimit >= 0) {
+            struct rlimit limit;
+            limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+            limit.rlim_max = static_cast<rlim_t>(fileSizeLimit);
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(127);
+            }
         }
         execl(programPath.c_str(), programPath.c_str(), static_cast<char *>(nullptr));
         _exit(127);
@@ -559,6 +572,24 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
     for (const Case &c : cases) {
         runCase(c);
     }
+}
+
+TEST(Dialogue, DiskFullWhileWriting) {
+    // The database file cannot grow past 4096 bytes; standard output stays
+    // below that. The record here is some 67,000 bytes.
+    std::string model = "2025.0 FULL 01/01/25\n";
+    for (int i = 0; i < 2500; i++) {
+        model += "  1  0    -29380.2        0.0        5.8        0.0\n";
+    }
+    model += "999\n";
+    Scratch scratch;
+    writeFile(scratch.path("full.cof"), model);
+    Outcome run = runProgram(scratch, "full\n", false, 4096);
+    EXPECT_EQ(run.out, banner + "\tfull.cof\n" + prompt);
+    EXPECT_EQ(run.err, "Error: could not write full.pdb\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(exists(scratch.path("full.pdb")));
+    EXPECT_EQ(readFile(scratch.path("full.cof")), model);
 }
 
 TEST(Dialogue, ModelFileIsLeftAsItWas) {

@@ -261,6 +261,21 @@ TEST(Convert, RefusedModelFiles) {
     }
 }
 
+TEST(Convert, WriteFailuresAreReported) {
+    FILE *full = fopen("/dev/full", "wb");
+    if (full == nullptr) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    setvbuf(full, nullptr, _IONBF, 0); // every write reaches the device
+    EXPECT_FALSE(writeHeader(full, "abc", 12, "data", "OrVd"));
+    static TextFile text;
+    FILE *in = fileWith(workedExample);
+    textOpen(&text, in, textBufferSize);
+    EXPECT_EQ(convert(&text, full).status, convertWriteError);
+    fclose(in);
+    fclose(full);
+}
+
 TEST(TextFile, EndIndicatorHasTheStandardMeaning) {
     static TextFile text;
     char buff[16];
