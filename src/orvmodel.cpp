@@ -216,6 +216,13 @@ ConvertResult convert(TextFile *inFile, FILE *outFile) {
 const size_t typedMax = 19;
 const size_t modelNameMax = 15;
 
+// Every run ends here; a console window of the program's own stays open
+// until the user has read it.
+static int endRun(int status) {
+    holdConsoleWindow();
+    return status;
+}
+
 // Reports why convert failed, naming the file at fault.
 static void reportConvertFailure(const ConvertResult *result, const char *modelFileName,
                                  const char *pdbFileName) {
@@ -264,7 +271,7 @@ int main() {
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
         fprintf(stderr, "Error: no model file name was typed\n");
-        return 1;
+        return endRun(1);
     }
     if (typedLine[len - 1] == '\n') {
         typedLine[--len] = '\0';
@@ -274,11 +281,11 @@ int main() {
     if (len > typedMax) {
         fprintf(stderr, "Error: the name typed is longer than %lu characters\n",
                 static_cast<unsigned long>(typedMax));
-        return 1;
+        return endRun(1);
     }
     if (memchr(typedLine, '\0', len) != nullptr) {
         fprintf(stderr, "Error: the name typed contains a NUL byte\n");
-        return 1;
+        return endRun(1);
     }
 
     // A name without '.' is a model file name without its ".cof"; the model
@@ -289,7 +296,7 @@ int main() {
         if (len > modelNameMax) {
             fprintf(stderr, "Error: a name without '.' is longer than %lu characters\n",
                     static_cast<unsigned long>(modelNameMax));
-            return 1;
+            return endRun(1);
         }
         strcat(modelFileName, ".cof");
         dot = strchr(modelFileName, '.');
@@ -298,7 +305,7 @@ int main() {
     if (modelNameLen > modelNameMax) {
         fprintf(stderr, "Error: the model name is longer than %lu characters\n",
                 static_cast<unsigned long>(modelNameMax));
-        return 1;
+        return endRun(1);
     }
     memcpy(posModelName, modelFileName, modelNameLen);
     posModelName[modelNameLen] = '\0';
@@ -308,19 +315,19 @@ int main() {
     FILE *inFile = fopen(modelFileName, "rb");
     if (inFile == nullptr) {
         fprintf(stderr, "Error: could not find %s\n", modelFileName);
-        return 1;
+        return endRun(1);
     }
     if (isSameFile(inFile, pdbFileName)) {
         fprintf(stderr, "Error: the database file %s would overwrite the model file\n",
                 pdbFileName);
         fclose(inFile);
-        return 1;
+        return endRun(1);
     }
     FILE *outFile = fopen(pdbFileName, "wb");
     if (outFile == nullptr) {
         fprintf(stderr, "Error: could not create %s\n", pdbFileName);
         fclose(inFile);
-        return 1;
+        return endRun(1);
     }
 
     TextFile model;
@@ -341,7 +348,7 @@ int main() {
         if (remove(pdbFileName) != 0) {
             fprintf(stderr, "Error: could not remove the incomplete %s\n", pdbFileName);
         }
-        return 1;
+        return endRun(1);
     }
 
     if (!result.terminated) {
@@ -355,9 +362,9 @@ int main() {
     printf("Use your Palm Desktop to install %s.\n", pdbFileName);
     if (fflush(stdout) != 0 || ferror(stdout)) {
         fprintf(stderr, "Error: could not write to standard output\n");
-        return 1;
+        return endRun(1);
     }
-    return 0;
+    return endRun(0);
 }
 
 #endif

@@ -83,6 +83,16 @@ inline bool textError(const TextFile *text) {
 // that writing path would destroy what is being read.
 bool isSameFile(FILE *stream, const char *path);
 
+// A console program started from Explorer gets a console window of its own,
+// which closes the moment the program ends. True when the console was made
+// for this program alone (it counts processCount processes, this one among
+// them) and standard input is that console, so that a wait is seen and
+// answered there. From a terminal, a script or with redirected input: false.
+bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole);
+// When the console window is the program's own, asks "Press Enter to close
+// this window." and waits for a line; elsewhere does nothing.
+void holdConsoleWindow();
+
 // The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
 long long systemClock();
 // The clock the program reads; tests replace it to fix the time.

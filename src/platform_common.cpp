@@ -35,6 +35,10 @@ bool matchesPattern(const char *pattern, const char *name) {
 
 const unsigned char ctrlZ = 0x1A;
 
+bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
+    return processCount == 1 && inputIsConsole;
+}
+
 void textOpen(TextFile *text, FILE *stream, size_t chunk) {
     text->stream = stream;
     text->chunk = chunk < 1 ? 1 : (chunk > textBufferSize ? textBufferSize : chunk);

@@ -13,6 +13,9 @@ long long systemClock() {
 
 long long (*readClock)() = systemClock;
 
+// A terminal window outlives the program: nothing to hold.
+void holdConsoleWindow() {}
+
 bool isSameFile(FILE *stream, const char *path) {
     struct stat open;
     struct stat named;
@@ -75,6 +78,21 @@ static bool describeEntry(const FindHandle *search, const char *name, FindData *
     return true;
 }
 
+// Name order as Windows lists a folder: letters compared as upper case,
+// then byte for byte, so that the order is a total one.
+static int compareNames(const char *a, const char *b) {
+    for (const char *p = a, *q = b;; p++, q++) {
+        int x = (*p >= 'a' && *p <= 'z') ? *p - 'a' + 'A' : static_cast<unsigned char>(*p);
+        int y = (*q >= 'a' && *q <= 'z') ? *q - 'a' + 'A' : static_cast<unsigned char>(*q);
+        if (x != y) {
+            return x - y;
+        }
+        if (*p == '\0') {
+            return strcmp(a, b);
+        }
+    }
+}
+
 // Delivers the entries in name order: each call reads the directory again
 // and takes the first matching name after the one delivered last. That needs
 // no list of names, and a directory of model files is small.
@@ -89,8 +107,8 @@ static int deliverNext(FindHandle *search, FindData *entry, bool first) {
             break;
         }
         const char *name = de->d_name;
-        if (strlen(name) >= sizeof best || (!first && strcmp(name, search->lastName) <= 0) ||
-            (found && strcmp(name, best) >= 0) || !matchesPattern(search->pattern, name)) {
+        if (strlen(name) >= sizeof best || (!first && compareNames(name, search->lastName) <= 0) ||
+            (found && compareNames(name, best) >= 0) || !matchesPattern(search->pattern, name)) {
             continue;
         }
         FindData candidate;

@@ -1,23 +1,21 @@
 // End-to-end tests: the built program runs in a scratch folder with typed
 // input on standard input; its output, exit status and the files it leaves
-// are compared exactly.
+// are compared exactly. The same cases run against the Linux and the
+// Windows program; a case that needs what only one system has says so.
 //
 // Usage: e2e_tests PROGRAM [gtest options]
+#include "harness.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,30 +47,35 @@ void writeFile(const std::string &path, const std::string &bytes) {
 }
 
 bool exists(const std::string &path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
-// A fresh folder for one run, and one beside it for the program's output.
+// A fresh folder for one run, and one around it for the program's input
+// and output.
 struct Scratch {
     std::string dir;
     std::string io;
     Scratch() {
-        const char *tmp = getenv("TMPDIR");
-        std::string base = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-        std::string templ = base + "/orvmodel-e2e-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp: " << strerror(errno);
+        static unsigned serial = 0;
+        fs::path base = fs::temp_directory_path();
+        std::error_code error;
+        for (int attempt = 0; attempt < 1000; attempt++) {
+            std::string name = "orvmodel-e2e-" + std::to_string(time(nullptr)) + "-" +
+                               std::to_string(serial++) + "-" + std::to_string(attempt);
+            if (fs::create_directory(base / name, error)) {
+                io = (base / name).string();
+                break;
+            }
         }
-        io = buf.data();
+        if (io.empty()) {
+            ADD_FAILURE() << "could not make a scratch folder in " << base.string();
+        }
         dir = io + "/run";
-        mkdir(dir.c_str(), 0755);
+        fs::create_directory(dir, error);
     }
     ~Scratch() {
-        std::string cmd = "rm -rf '" + io + "'";
-        if (system(cmd.c_str()) != 0) {
+        if (!removeTree(io)) {
             ADD_FAILURE() << "could not remove " << io;
         }
     }
@@ -87,6 +90,20 @@ struct Outcome {
     long long endTime;
 };
 
+// A text stream's bytes with CR LF line ends made LF.
+std::string normalised(const std::string &text) {
+    if (!onWindows) {
+        return text;
+    }
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // Runs the program in scratch.dir with input as its standard input (none at
 // all when noInput). A fileSizeLimit makes every write past that many bytes
 // of a file fail, as on a full disk.
@@ -99,34 +116,13 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInpu
     std::string errPath = scratch.io + "/stderr";
     writeFile(inPath, input);
     run.startTime = static_cast<long long>(time(nullptr));
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open(noInput ? "/dev/null" : inPath.c_str(), O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || chdir(scratch.dir.c_str()) != 0) {
-            _exit(127);
-        }
-        if (fileSizeLimit >= 0) {
-            struct rlimit limit;
-            limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
-            limit.rlim_max = static_cast<rlim_t>(fileSizeLimit);
-            signal(SIGXFSZ, SIG_IGN);
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(127);
-            }
-        }
-        execl(programPath.c_str(), programPath.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int wstatus = 0;
-    EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
+    run.status = -1;
+    EXPECT_TRUE(runProcess(programPath, scratch.dir, noInput ? "" : inPath, outPath, errPath,
+                           fileSizeLimit, &run.status))
+        << "could not run " << programPath;
     run.endTime = static_cast<long long>(time(nullptr));
-    EXPECT_TRUE(WIFEXITED(wstatus)) << "the program did not exit normally";
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
+    run.out = normalised(readFile(outPath));
+    run.err = normalised(readFile(errPath));
     return run;
 }
 
@@ -182,9 +178,10 @@ std::string checkDatabase(const std::string &db, const std::string &name, const 
 
 // One file system entry made before a run.
 struct Entry {
-    enum Kind { file, directory, fifo, symlink } kind;
+    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes } kind;
     std::string path;
-    std::string content; // a file's bytes, or a link's target
+    std::string content;            // a file's bytes, or a link's target
+    unsigned windowsAttributes = 0; // for attributes: a file given these
 };
 
 // A file expected after the run: a database file with its name inside the
@@ -197,6 +194,9 @@ struct Expected {
     bool kept = false;
 };
 
+// Where a case can run: some entries exist on one system only.
+enum Where { everywhere, posixOnly, windowsOnly };
+
 struct Case {
     const char *what;
     std::vector<Entry> setup;
@@ -206,29 +206,45 @@ struct Case {
     std::string err;
     int status;
     std::vector<Expected> after;
+    Where where = everywhere;
 };
 
 void makeEntries(const Scratch &scratch, const std::vector<Entry> &setup) {
     for (const Entry &e : setup) {
         std::string p = scratch.path(e.path);
+        std::error_code error;
         switch (e.kind) {
         case Entry::file:
             writeFile(p, e.content);
             break;
+        case Entry::readOnlyFile:
+            writeFile(p, e.content);
+            fs::permissions(
+                p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove, error);
+            ASSERT_FALSE(error) << p;
+            break;
         case Entry::directory:
-            ASSERT_EQ(mkdir(p.c_str(), 0755), 0) << p;
+            ASSERT_TRUE(fs::create_directory(p, error)) << p;
             break;
         case Entry::fifo:
-            ASSERT_EQ(mkfifo(p.c_str(), 0644), 0) << p;
+            ASSERT_TRUE(makeFifo(p)) << p;
             break;
         case Entry::symlink:
-            ASSERT_EQ(::symlink(e.content.c_str(), p.c_str()), 0) << p;
+            ASSERT_TRUE(makeSymlink(e.content, p)) << p;
+            break;
+        case Entry::attributes:
+            writeFile(p, e.content);
+            ASSERT_TRUE(setAttributes(p, e.windowsAttributes)) << p;
             break;
         }
     }
 }
 
 void runCase(const Case &c) {
+    if ((c.where == posixOnly && onWindows) || (c.where == windowsOnly && !onWindows)) {
+        return;
+    }
     SCOPED_TRACE(c.what);
     Scratch scratch;
     makeEntries(scratch, c.setup);
@@ -307,6 +323,23 @@ TEST(Dialogue, NamesAndFiles) {
          "",
          0,
          {{"sub/abc.pdb", "sub/abc", simpleRecord}}},
+        {"a name with a backslash",
+         {dir("sub"), file("sub/abc.cof", simpleModel)},
+         "sub\\abc\n",
+         noFiles,
+         closing("sub\\abc", "sub\\abc.pdb"),
+         "",
+         0,
+         {{"sub/abc.pdb", "sub\\abc", simpleRecord}},
+         windowsOnly},
+        {"a read-only model file",
+         {{Entry::readOnlyFile, "ro.cof", simpleModel}},
+         "ro\n",
+         "\tro.cof\n",
+         closing("ro", "ro.pdb"),
+         "",
+         0,
+         {{"ro.pdb", "ro", simpleRecord}}},
         {"a '.' inside the directory part counts",
          {dir("v1.2"), file("v1.2/m.cof", simpleModel)},
          "v1.2/m.cof\n",
@@ -384,13 +417,12 @@ TEST(Dialogue, Listing) {
           dir("d.cof"),
           file(".h.cof", simpleModel),
           file("X2.COF", simpleModel),
-          {Entry::fifo, "f.cof", ""},
-          {Entry::symlink, "dangling.cof", "nowhere"},
-          {Entry::symlink, "k.cof", "x.cof"},
+          {Entry::readOnlyFile, "r.cof", simpleModel},
           file("notes.txt", ""),
-          file("x.cofx", "")},
+          file("x.cofx", ""),
+          file("x.coffee", "")},
          "x\n",
-         "\tX2.COF\n\tk.cof\n\tx.cof\n",
+         "\tr.cof\n\tx.cof\n\tX2.COF\n",
          closing("x", "x.pdb"),
          "",
          0,
@@ -403,6 +435,32 @@ TEST(Dialogue, Listing) {
          "",
          0,
          {{"m.pdb", "m", simpleRecord}}},
+        {"FIFOs and dangling links are left out, links to files listed",
+         {file("x.cof", simpleModel),
+          {Entry::fifo, "f.cof", ""},
+          {Entry::symlink, "dangling.cof", "nowhere"},
+          {Entry::symlink, "k.cof", "x.cof"}},
+         "k\n",
+         "\tk.cof\n\tx.cof\n",
+         closing("k", "k.pdb"),
+         "",
+         0,
+         {{"k.pdb", "k", simpleRecord}},
+         posixOnly},
+        {"hidden and system files are left out, files without the archive bit listed",
+         {file("x.cof", simpleModel),
+          {Entry::attributes, "hid.cof", simpleModel, 0x02},
+          {Entry::attributes, "sys.cof", simpleModel, 0x04},
+          {Entry::attributes, "both.cof", simpleModel, 0x06},
+          {Entry::attributes, "plain.cof", simpleModel, 0x80},
+          {Entry::attributes, "ro.cof", simpleModel, 0x01}},
+         "hid\n",
+         "\tplain.cof\n\tro.cof\n\tx.cof\n",
+         closing("hid", "hid.pdb"),
+         "",
+         0,
+         {{"hid.pdb", "hid", simpleRecord}},
+         windowsOnly},
     };
     for (const Case &c : cases) {
         runCase(c);
@@ -567,7 +625,17 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          failed,
          "Error: could not read d.cof\n",
          1,
-         {{"d.pdb", nullptr, ""}}},
+         {{"d.pdb", nullptr, ""}},
+         posixOnly},
+        {"a directory typed as the model file",
+         {dir("d.cof")},
+         "d.cof\n",
+         noFiles,
+         failed,
+         "Error: could not find d.cof\n",
+         1,
+         {{"d.pdb", nullptr, ""}},
+         windowsOnly},
     };
     for (const Case &c : cases) {
         runCase(c);
@@ -575,6 +643,9 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
 }
 
 TEST(Dialogue, DiskFullWhileWriting) {
+    if (onWindows) {
+        GTEST_SKIP() << "no file size limit to set here";
+    }
     // The database file cannot grow past 4096 bytes; standard output stays
     // below that. The record here is some 67,000 bytes.
     std::string model = "2025.0 FULL 01/01/25\n";
@@ -605,8 +676,7 @@ TEST(Dialogue, ModelFileIsLeftAsItWas) {
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     if (argc >= 2) {
-        char resolved[4096];
-        programPath = realpath(argv[1], resolved) != nullptr ? resolved : argv[1];
+        programPath = fs::absolute(argv[1]).string();
     }
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,8 @@
 #!/bin/sh
 # Writes a database file with the program and reads it back with Palm::PDB
 # (Debian's libpalm-pdb-perl), a reader written independently of this one.
-# Usage: interop.sh PROGRAM
+# Usage: interop.sh PROGRAM, or EMULATOR... PROGRAM
 set -eu
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvmodel-interop-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -17,6 +16,6 @@ printf '%s\n' \
     '999' > "$scratch/abc.cof"
 
 before=$(date +%s)
-(cd "$scratch" && echo abc | "$program" > /dev/null)
+(cd "$scratch" && echo abc | "$@" > /dev/null)
 after=$(date +%s)
 perl "$here/read_pdb.pl" "$scratch/abc.pdb" "$before" "$after"

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,32 @@ std::string readAll(FILE *f) {
     return bytes;
 }
 
+// A new empty file open for update, removed when the tests end. (The C
+// library's scratchFile() is no use on Windows: test programs running side by
+// side get the same names there.)
+struct ScratchFiles {
+    std::vector<std::string> paths;
+    ~ScratchFiles() {
+        for (const std::string &p : paths) {
+            remove(p.c_str());
+        }
+    }
+} scratchFiles;
+
+FILE *scratchFile() {
+    static std::mt19937_64 random{std::random_device{}() ^
+                                  static_cast<unsigned long long>(time(nullptr))};
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("orvmodel-unit-" + std::to_string(random()) + ".tmp"))
+                           .string();
+    FILE *f = fopen(path.c_str(), "w+b");
+    EXPECT_NE(f, nullptr) << path;
+    scratchFiles.paths.push_back(path);
+    return f;
+}
+
 FILE *fileWith(const std::string &bytes) {
-    FILE *f = tmpfile();
+    FILE *f = scratchFile();
     EXPECT_NE(f, nullptr);
     EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     rewind(f);
@@ -37,7 +64,7 @@ long long fixedClock() {
 std::string header(const char *name, long long clock) {
     fixedTime = clock;
     readClock = fixedClock;
-    FILE *out = tmpfile();
+    FILE *out = scratchFile();
     EXPECT_TRUE(writeHeader(out, name, 12, "data", "OrVd"));
     EXPECT_EQ(ftell(out), 88);
     std::string bytes = readAll(out);
@@ -148,7 +175,7 @@ struct Converted {
 Converted runConvert(const std::string &model, size_t chunk) {
     static TextFile text;
     FILE *in = fileWith(model);
-    FILE *out = tmpfile();
+    FILE *out = scratchFile();
     textOpen(&text, in, chunk);
     Converted c;
     c.result = convert(&text, out);
@@ -321,6 +348,24 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
+TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {
+    struct Case {
+        unsigned long processCount;
+        bool inputIsConsole;
+        bool waits;
+    } cases[] = {
+        {1, true, true},   // started from Explorer
+        {2, true, false},  // started from a command prompt, which shares the console
+        {1, false, false}, // its own console, but input redirected
+        {0, false, false}, // no console at all
+        {0, true, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(consoleWindowIsOwn(c.processCount, c.inputIsConsole), c.waits)
+            << c.processCount << " processes, input is console: " << c.inputIsConsole;
     }
 }
 

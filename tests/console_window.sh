@@ -1,0 +1,52 @@
+#!/bin/sh
+# The Windows program in a console of its own (what a double click in
+# Explorer gives it): Wine makes one for a program started on a terminal.
+# It must end by asking for Enter and wait for it; with input redirected it
+# must not. Usage: console_window.sh EMULATOR... PROGRAM
+set -eu
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvmodel-console-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+printf '%s\n' '2025.0 SMALL 01/01/25' '  1  0  -1.5' '9999' > "$scratch/abc.cof"
+
+# The command line for script(1), each word quoted.
+command=""
+for word in "$@"; do
+    command="$command '$word'"
+done
+
+# The screen's text, without terminal control sequences and spacing.
+screen() {
+    sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$1" | tr -d ' \r\n'
+}
+
+fail() {
+    echo "console_window: $*" >&2
+    exit 1
+}
+
+# Typed: the name, then Enter only 6 seconds later.
+# The time is the program's, not that of the typing.
+cd "$scratch"
+(sleep 2; printf 'abc\r'; sleep 6; printf '\r'; sleep 1) | {
+    start=$(date +%s)
+    script -qec "$command" /dev/null > own.out || fail "exit status $? in its own console"
+    echo $(( $(date +%s) - start )) > elapsed
+}
+elapsed=$(cat elapsed)
+screen own.out | grep -q 'abcmodelisnowready' || fail "no closing messages: $(screen own.out)"
+screen own.out | grep -q 'PressEntertoclosethiswindow\.$' ||
+    fail "no question before closing: $(screen own.out)"
+[ "$elapsed" -ge 7 ] || fail "ended after ${elapsed}s without waiting for Enter"
+[ -f abc.pdb ] || fail "no database file"
+rm abc.pdb
+
+# Redirected input: the same console, but nobody there to answer.
+printf 'abc\n' > typed
+script -qec "$command < typed" /dev/null < /dev/null > redirected.out ||
+    fail "exit status $? with redirected input"
+screen redirected.out | grep -q 'abcmodelisnowready' ||
+    fail "no closing messages: $(screen redirected.out)"
+if screen redirected.out | grep -q 'PressEnter'; then
+    fail "asked for Enter with redirected input"
+fi
+echo "console_window: waits in a console of its own, not with redirected input"

@@ -1,0 +1,35 @@
+// What the end-to-end tests need of the system they run on, beyond the
+// standard library: starting the program, and the kinds of file system
+// entries only one platform has. harness_posix.cpp and harness_windows.cpp
+// implement it.
+#ifndef ORVMODEL_HARNESS_H
+#define ORVMODEL_HARNESS_H
+
+#include <string>
+
+// True on Windows, where the program's standard output and standard error
+// are text streams that end a line in CR LF, and files have attributes.
+extern const bool onWindows;
+
+// Runs program with no arguments in folder dir, standard input read from
+// inPath (the null device when inPath is empty), standard output and
+// standard error written to outPath and errPath. With fileSizeLimit >= 0,
+// every write past that many bytes of a file fails as on a full disk (false
+// where that cannot be done). Sets *status to the exit status, or -1 when
+// the program did not end normally; false when it could not be run.
+bool runProcess(const std::string &program, const std::string &dir, const std::string &inPath,
+                const std::string &outPath, const std::string &errPath, long fileSizeLimit,
+                int *status);
+
+// POSIX entries: a FIFO, and a symbolic link to target. False elsewhere.
+bool makeFifo(const std::string &path);
+bool makeSymlink(const std::string &target, const std::string &path);
+
+// Sets a file's Windows attributes (hidden 0x02, system 0x04, normal 0x80).
+// False elsewhere.
+bool setAttributes(const std::string &path, unsigned attributes);
+
+// Removes a scratch folder and all it holds, read-only files included.
+bool removeTree(const std::string &dir);
+
+#endif

@@ -1,0 +1,78 @@
+// The end-to-end harness on Windows.
+#include "harness.h"
+
+#include <filesystem>
+#include <windows.h>
+
+const bool onWindows = true;
+
+static HANDLE openInherited(const std::string &path, bool write) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool runProcess(const std::string &program, const std::string &dir, const std::string &inPath,
+                const std::string &outPath, const std::string &errPath, long fileSizeLimit,
+                int *status) {
+    if (fileSizeLimit >= 0) {
+        return false;
+    }
+    HANDLE in = openInherited(inPath.empty() ? "NUL" : inPath, false);
+    HANDLE out = openInherited(outPath, true);
+    HANDLE err = openInherited(errPath, true);
+    bool ran = false;
+    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+        STARTUPINFOA start;
+        ZeroMemory(&start, sizeof start);
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = in;
+        start.hStdOutput = out;
+        start.hStdError = err;
+        PROCESS_INFORMATION process;
+        std::string commandLine = "\"" + program + "\"";
+        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                           dir.c_str(), &start, &process)) {
+            DWORD code = 0;
+            if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(process.hProcess, &code)) {
+                *status = static_cast<int>(code);
+                ran = true;
+            } else {
+                TerminateProcess(process.hProcess, 255);
+            }
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+    for (HANDLE h : {in, out, err}) {
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        }
+    }
+    return ran;
+}
+
+bool makeFifo(const std::string &) {
+    return false;
+}
+
+bool makeSymlink(const std::string &, const std::string &) {
+    return false;
+}
+
+bool setAttributes(const std::string &path, unsigned attributes) {
+    return SetFileAttributesA(path.c_str(), attributes) != 0;
+}
+
+bool removeTree(const std::string &dir) {
+    // Read-only, hidden and system files cannot be deleted as they are.
+    std::error_code error;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir, error)) {
+        SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::filesystem::remove_all(dir, error);
+    return !error;
+}
