@@ -7,6 +7,7 @@
 #include "orvmodel.h"
 #include "pdb.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,41 +70,94 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
            fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
 }
 
-void removeSpaces(char *line) {
-    char *sptr = line;
-    while (*sptr == ' ') {
-        sptr++;
+// The compaction looks at eight characters at a time: a model file is
+// mostly runs of spaces between short tokens.
+const uint64_t eightSpaces = 0x2020202020202020ull;
+const uint64_t lowBits = 0x0101010101010101ull;
+const uint64_t highBits = 0x8080808080808080ull;
+
+// Eight characters, the first in the lowest byte whatever the byte order.
+static inline uint64_t eightAt(const char *p) {
+    uint64_t w;
+    memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) {
+        uint64_t swapped = 0;
+        for (int k = 0; k < 8; k++) {
+            swapped = (swapped << 8) | ((w >> (8 * k)) & 0xFF);
+        }
+        w = swapped;
     }
-    if (*sptr == '\n' || *sptr == '\0') {
+    return w;
+}
+
+// The position of the first character from i on that is not a space, or end.
+static inline size_t skipSpaces(const char *line, size_t i, size_t end) {
+    for (; i + 8 <= end; i += 8) {
+        uint64_t other = eightAt(line + i) ^ eightSpaces; // non-zero bytes: not spaces
+        if (other != 0) {
+            return i + static_cast<size_t>(std::countr_zero(other)) / 8;
+        }
+    }
+    while (i < end && line[i] == ' ') {
+        i++;
+    }
+    return i;
+}
+
+// The position of the first space from i on, or end.
+static inline size_t findSpace(const char *line, size_t i, size_t end) {
+    for (; i + 8 <= end; i += 8) {
+        uint64_t other = eightAt(line + i) ^ eightSpaces;       // zero bytes: spaces
+        uint64_t space = (other - lowBits) & ~other & highBits; // exact up to the first space
+        if (space != 0) {
+            return i + static_cast<size_t>(std::countr_zero(space)) / 8;
+        }
+    }
+    while (i < end && line[i] != ' ') {
+        i++;
+    }
+    return i;
+}
+
+// Compacts the len characters of line in place and returns the length of
+// the result; see removeSpaces.
+static size_t compactLine(char *line, size_t len) {
+    const char *lf = static_cast<const char *>(memchr(line, '\n', len));
+    size_t end = lf != nullptr ? static_cast<size_t>(lf - line) : len;
+    size_t i = skipSpaces(line, 0, end);
+    if (i == end) {
         line[0] = '\0'; // a blank line contributes nothing
-        return;
+        return 0;
     }
-    // The indentation, the first token and the one space after it stay.
-    while (*sptr != ' ' && *sptr != '\n' && *sptr != '\0') {
-        sptr++;
-    }
-    if (*sptr == ' ') {
-        sptr++;
-    }
-    // Every further token moves to the front followed by one space. The
-    // stretch between the last space and the LF counts as one more token,
-    // so trailing spaces leave one extra space. The write position never
-    // passes the read position: the line never grows.
-    char *ptr = sptr;
-    while (*ptr != '\0') {
-        while (*ptr == ' ') {
-            ptr++;
+    // The indentation stays as it is. The write position out never passes
+    // the read position i: the line never grows, and nothing is
+    // overwritten before it is read.
+    size_t out = i;
+    for (;;) {
+        size_t token = i;
+        i = findSpace(line, i, end);
+        if (out != token) {
+            memmove(line + out, line + token, i - token);
         }
-        while (*ptr != ' ' && *ptr != '\n' && *ptr != '\0') {
-            *sptr++ = *ptr++;
+        out += i - token;
+        if (i == end) {
+            break;
         }
-        if (*ptr == '\0') {
-            break; // no line end to replace
+        line[out++] = ' '; // one space for the run
+        i = skipSpaces(line, i + 1, end);
+        if (i == end) {
+            break;
         }
-        *sptr++ = ' ';
-        ptr++;
     }
-    *sptr = '\0';
+    if (lf != nullptr) {
+        line[out++] = ' '; // the line end counts as one more space
+    }
+    line[out] = '\0';
+    return out;
+}
+
+void removeSpaces(char *line) {
+    compactLine(line, strlen(line));
 }
 
 // Cuts the compacted header line after its second token: what stays is the
@@ -145,67 +199,98 @@ static ConvertStatus readModelLine(TextFile *inFile, char *buff, size_t *len) {
     return convertDone;
 }
 
-// A last line without LF reads as if it had one.
-static void endLine(char *buff, size_t len) {
+// A last line without LF reads as if it had one; returns the new length.
+static size_t endLine(char *buff, size_t len) {
     if (buff[len - 1] != '\n') {
-        buff[len] = '\n';
-        buff[len + 1] = '\0';
+        buff[len++] = '\n';
+        buff[len] = '\0';
     }
+    return len;
 }
 
-static bool writeText(FILE *outFile, const char *text, ConvertResult *result) {
-    size_t len = strlen(text);
-    if (fwrite(text, 1, len, outFile) != len) {
+// The record goes out in large blocks: a model file gives one short piece
+// a line, and a write a piece would cost more than the compaction.
+struct RecordOut {
+    FILE *file;
+    size_t used;
+    char block[64 * 1024];
+};
+
+static bool flushRecord(RecordOut *out, ConvertResult *result) {
+    if (out->used > 0 && fwrite(out->block, 1, out->used, out->file) != out->used) {
         result->status = convertWriteError;
         return false;
     }
+    out->used = 0;
+    return true;
+}
+
+// Appends a piece of at most one line to the record.
+static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *result) {
+    if (out->used + len > sizeof out->block && !flushRecord(out, result)) {
+        return false;
+    }
+    memcpy(out->block + out->used, text, len);
+    out->used += len;
     result->recordSize += len;
     return true;
 }
 
-ConvertResult convert(TextFile *inFile, FILE *outFile) {
-    ConvertResult result = {convertDone, 1, 0, false};
+// The record text of the model file, piece by piece; stops at the first
+// failure, which result then holds.
+static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result) {
     char buff[lineCapacity + 1];
     size_t len = 0;
 
-    result.status = readModelLine(inFile, buff, &len);
-    if (result.status == convertDone && len == 0) {
-        result.status = convertEmpty;
+    result->status = readModelLine(inFile, buff, &len);
+    if (result->status == convertDone && len == 0) {
+        result->status = convertEmpty;
     }
-    if (result.status != convertDone) {
-        return result;
+    if (result->status != convertDone) {
+        return;
     }
-    endLine(buff, len);
-    removeSpaces(buff);
+    compactLine(buff, endLine(buff, len));
     cutHeader(buff);
-    if (!writeText(outFile, buff, &result)) {
-        return result;
+    if (!emit(out, buff, strlen(buff), result)) {
+        return;
     }
 
     // The coefficient lines, up to the first line that begins with '9'.
     while (!textEof(inFile)) {
-        result.status = readModelLine(inFile, buff, &len);
-        if (len == 0 && result.status == convertDone) {
+        result->status = readModelLine(inFile, buff, &len);
+        if (len == 0 && result->status == convertDone) {
             break;
         }
-        result.line++;
-        if (result.status != convertDone) {
-            return result;
+        result->line++;
+        if (result->status != convertDone) {
+            return;
         }
         if (buff[0] == '9') {
-            result.terminated = true;
+            result->terminated = true;
             break;
         }
-        endLine(buff, len);
-        removeSpaces(buff);
-        if (!writeText(outFile, buff, &result)) {
-            return result;
+        if (!emit(out, buff, compactLine(buff, endLine(buff, len)), result)) {
+            return;
         }
     }
 
     // The terminator line ends the record exactly as read.
-    if (result.terminated) {
-        writeText(outFile, buff, &result);
+    if (result->terminated) {
+        emit(out, buff, len, result);
+    }
+}
+
+ConvertResult convert(TextFile *inFile, FILE *outFile) {
+    ConvertResult result = {convertDone, 1, 0, false};
+    RecordOut out;
+    out.file = outFile;
+    out.used = 0;
+    convertLines(inFile, &out, &result);
+    if (result.status != convertWriteError) {
+        ConvertStatus status = result.status;
+        if (flushRecord(&out, &result)) {
+            result.status = status; // a failure of reading still stands
+        }
     }
     return result;
 }

@@ -59,8 +59,9 @@ struct TextFile {
     size_t chunk; // bytes asked of the stream at a time
     size_t pos;
     size_t len;
-    bool atEnd;  // a read found no more data (or a Ctrl-Z)
-    bool failed; // the stream reported a read error
+    size_t special; // where the next CR or Ctrl-Z in the buffer stands, or len
+    bool atEnd;     // a read found no more data (or a Ctrl-Z)
+    bool failed;    // the stream reported a read error
     unsigned char buffer[textBufferSize];
 };
 

@@ -3,6 +3,8 @@
 // file reads byte for byte alike on every platform.
 #include "platform.h"
 
+#include <cstring>
+
 static char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -44,8 +46,21 @@ void textOpen(TextFile *text, FILE *stream, size_t chunk) {
     text->chunk = chunk < 1 ? 1 : (chunk > textBufferSize ? textBufferSize : chunk);
     text->pos = 0;
     text->len = 0;
+    text->special = 0;
     text->atEnd = false;
     text->failed = false;
+}
+
+// Finds the first CR or Ctrl-Z at or after pos, so that the stretches
+// without either are copied whole.
+static void findSpecial(TextFile *text) {
+    const unsigned char *from = text->buffer + text->pos;
+    size_t n = text->len - text->pos;
+    const unsigned char *cr = static_cast<const unsigned char *>(memchr(from, '\r', n));
+    const unsigned char *z =
+        static_cast<const unsigned char *>(memchr(from, ctrlZ, cr != nullptr ? cr - from : n));
+    const unsigned char *first = z != nullptr ? z : cr;
+    text->special = first != nullptr ? static_cast<size_t>(first - text->buffer) : text->len;
 }
 
 // Refills the buffer; false when the stream has no more data.
@@ -60,6 +75,7 @@ static bool textFill(TextFile *text) {
         text->failed = ferror(text->stream) != 0;
         return false;
     }
+    findSpecial(text);
     return true;
 }
 
@@ -68,22 +84,40 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
     if (size == 0) {
         return 0;
     }
+    // Each pass takes from the buffer no more bytes than there is room for
+    // characters, up to and including an LF, and stops before a Ctrl-Z.
     while (count + 1 < size) {
         if (text->pos == text->len && !textFill(text)) {
             break;
         }
-        unsigned char c = text->buffer[text->pos];
-        if (c == ctrlZ) {
-            // The input ends here, for this read and every later one.
-            text->atEnd = true;
-            break;
+        const unsigned char *start = text->buffer + text->pos;
+        size_t avail = text->len - text->pos;
+        size_t take = avail < size - 1 - count ? avail : size - 1 - count;
+        const void *lf = memchr(start, '\n', take);
+        if (lf != nullptr) {
+            take = static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1;
         }
-        text->pos++;
-        if (c == '\r') {
-            continue;
+        if (text->pos + take <= text->special) {
+            memcpy(buff + count, start, take);
+            count += take;
+            text->pos += take;
+        } else {
+            for (size_t i = 0; i < take; i++) {
+                if (start[i] == ctrlZ) {
+                    // The input ends here, for this read and every later one.
+                    text->pos += i;
+                    text->atEnd = true;
+                    buff[count] = '\0';
+                    return count;
+                }
+                if (start[i] != '\r') {
+                    buff[count++] = static_cast<char>(start[i]);
+                }
+            }
+            text->pos += take;
+            findSpecial(text);
         }
-        buff[count++] = static_cast<char>(c);
-        if (c == '\n') {
+        if (lf != nullptr) {
             break;
         }
     }

@@ -646,21 +646,25 @@ TEST(Dialogue, DiskFullWhileWriting) {
     if (onWindows) {
         GTEST_SKIP() << "no file size limit to set here";
     }
-    // The database file cannot grow past 4096 bytes; standard output stays
-    // below that. The record here is some 67,000 bytes.
+    // No file can grow past the limit: the disk fills in the record's first
+    // block, in the middle of the record, or in its last block. Standard
+    // output stays below every limit; the record is some 67,000 bytes.
     std::string model = "2025.0 FULL 01/01/25\n";
     for (int i = 0; i < 2500; i++) {
         model += "  1  0    -29380.2        0.0        5.8        0.0\n";
     }
     model += "999\n";
-    Scratch scratch;
-    writeFile(scratch.path("full.cof"), model);
-    Outcome run = runProgram(scratch, "full\n", false, 4096);
-    EXPECT_EQ(run.out, banner + "\tfull.cof\n" + prompt);
-    EXPECT_EQ(run.err, "Error: could not write full.pdb\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_FALSE(exists(scratch.path("full.pdb")));
-    EXPECT_EQ(readFile(scratch.path("full.cof")), model);
+    for (long limit : {400L, 4096L, 67000L}) {
+        SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
+        Scratch scratch;
+        writeFile(scratch.path("full.cof"), model);
+        Outcome run = runProgram(scratch, "full\n", false, limit);
+        EXPECT_EQ(run.out, banner + "\tfull.cof\n" + prompt);
+        EXPECT_EQ(run.err, "Error: could not write full.pdb\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(exists(scratch.path("full.pdb")));
+        EXPECT_EQ(readFile(scratch.path("full.cof")), model);
+    }
 }
 
 TEST(Dialogue, ModelFileIsLeftAsItWas) {

@@ -1,0 +1,162 @@
+// libFuzzer target: arbitrary bytes as a model file, through the same
+// convert the program calls. Checks, for every input, what must hold of the
+// record, and compares it with a straightforward reading of the format.
+#include "orvmodel.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Reading {
+    ConvertStatus status;
+    unsigned long line;
+    bool terminated;
+    std::string record;
+};
+
+// Reads the model file held in bytes with convert.
+Reading convertBytes(const uint8_t *data, size_t size) {
+    static TextFile text;
+    // fmemopen takes no empty buffer; an empty file reads the same.
+    FILE *in =
+        size > 0 ? fmemopen(const_cast<uint8_t *>(data), size, "rb") : fopen("/dev/null", "rb");
+    char *out = nullptr;
+    size_t outSize = 0;
+    FILE *record = open_memstream(&out, &outSize);
+    if (in == nullptr || record == nullptr) {
+        abort();
+    }
+    textOpen(&text, in, textBufferSize);
+    ConvertResult result = convert(&text, record);
+    fclose(in);
+    if (fclose(record) != 0) {
+        abort();
+    }
+    Reading reading = {result.status, result.line, result.terminated, std::string(out, outSize)};
+    free(out);
+    if (result.recordSize != outSize) {
+        abort();
+    }
+    return reading;
+}
+
+// The format read the plain way, with strings.
+std::string compact(const std::string &line) {
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) {
+        return "";
+    }
+    std::string out(line, 0, indent);
+    size_t pos = indent;
+    while (pos < line.size()) {
+        size_t end = line.find(' ', pos);
+        if (end == std::string::npos) {
+            end = line.size();
+        }
+        out += line.substr(pos, end - pos) + " ";
+        pos = line.find_first_not_of(' ', end);
+        if (pos == std::string::npos) {
+            if (end < line.size()) {
+                out += " "; // spaces before the line end make one more
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+std::string cutHeader(const std::string &compacted) {
+    if (compacted.empty()) {
+        return compacted;
+    }
+    char *end = nullptr;
+    strtod(compacted.c_str(), &end);
+    size_t number = static_cast<size_t>(end - compacted.c_str());
+    size_t second = compacted.find_first_not_of(' ', number);
+    if (second == std::string::npos) {
+        return compacted.substr(0, number);
+    }
+    size_t secondEnd = compacted.find(' ', second);
+    return compacted.substr(0, secondEnd);
+}
+
+Reading straightforward(const uint8_t *data, size_t size) {
+    std::string text;
+    for (size_t i = 0; i < size && data[i] != 0x1A; i++) {
+        if (data[i] != '\r') {
+            text += static_cast<char>(data[i]);
+        }
+    }
+    Reading r = {convertDone, 1, false, ""};
+    if (text.empty()) {
+        r.status = convertEmpty;
+        return r;
+    }
+    size_t pos = 0;
+    for (unsigned long n = 1; pos < text.size(); n++) {
+        size_t lf = text.find('\n', pos);
+        size_t end = lf == std::string::npos ? text.size() : lf + 1;
+        std::string line = text.substr(pos, end - pos);
+        pos = end;
+        r.line = n;
+        std::string first = line.substr(0, lineCapacity);
+        if (first.find('\0') != std::string::npos) {
+            r.status = convertNulByte;
+            return r;
+        }
+        if (first.size() == lineCapacity && first.back() != '\n') {
+            r.status = convertLineTooLong;
+            return r;
+        }
+        if (n > 1 && line[0] == '9') {
+            r.terminated = true;
+            r.record += line;
+            return r;
+        }
+        if (line.back() == '\n') {
+            line.pop_back();
+        }
+        r.record += n == 1 ? cutHeader(compact(line)) : compact(line);
+    }
+    return r;
+}
+
+void require(bool holds, const char *what) {
+    if (!holds) {
+        fprintf(stderr, "fuzz_convert: %s\n", what);
+        abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    Reading got = convertBytes(data, size);
+    Reading again = convertBytes(data, size);
+    require(got.status == again.status && got.record == again.record,
+            "the same input gave another record");
+
+    if (got.status == convertDone) {
+        const std::string &r = got.record;
+        require(r.find('\r') == std::string::npos, "a carriage return in the record");
+        require(r.find('\0') == std::string::npos, "a NUL in the record");
+        require(r.find('\x1A') == std::string::npos, "a Ctrl-Z in the record");
+        size_t lf = r.find('\n');
+        require(lf == std::string::npos || lf == r.size() - 1, "a line end inside the record");
+        require(lf == std::string::npos || got.terminated, "a line end without a terminator");
+    }
+
+    Reading plain = straightforward(data, size);
+    require(got.status == plain.status, "another status than the plain reading");
+    require(got.line == plain.line, "another line number than the plain reading");
+    if (got.status == convertDone) {
+        require(got.terminated == plain.terminated, "terminator seen otherwise");
+        require(got.record == plain.record, "another record than the plain reading");
+    }
+    return 0;
+}
