@@ -7,7 +7,6 @@
 #include "orvmodel.h"
 #include "pdb.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,61 +69,15 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
            fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
 }
 
-// The compaction looks at eight characters at a time: a model file is
-// mostly runs of spaces between short tokens.
-const uint64_t eightSpaces = 0x2020202020202020ull;
-const uint64_t lowBits = 0x0101010101010101ull;
-const uint64_t highBits = 0x8080808080808080ull;
-
-// Eight characters, the first in the lowest byte whatever the byte order.
-static inline uint64_t eightAt(const char *p) {
-    uint64_t w;
-    memcpy(&w, p, sizeof w);
-    if constexpr (std::endian::native == std::endian::big) {
-        uint64_t swapped = 0;
-        for (int k = 0; k < 8; k++) {
-            swapped = (swapped << 8) | ((w >> (8 * k)) & 0xFF);
-        }
-        w = swapped;
-    }
-    return w;
-}
-
-// The position of the first character from i on that is not a space, or end.
-static inline size_t skipSpaces(const char *line, size_t i, size_t end) {
-    for (; i + 8 <= end; i += 8) {
-        uint64_t other = eightAt(line + i) ^ eightSpaces; // non-zero bytes: not spaces
-        if (other != 0) {
-            return i + static_cast<size_t>(std::countr_zero(other)) / 8;
-        }
-    }
-    while (i < end && line[i] == ' ') {
-        i++;
-    }
-    return i;
-}
-
-// The position of the first space from i on, or end.
-static inline size_t findSpace(const char *line, size_t i, size_t end) {
-    for (; i + 8 <= end; i += 8) {
-        uint64_t other = eightAt(line + i) ^ eightSpaces;       // zero bytes: spaces
-        uint64_t space = (other - lowBits) & ~other & highBits; // exact up to the first space
-        if (space != 0) {
-            return i + static_cast<size_t>(std::countr_zero(space)) / 8;
-        }
-    }
-    while (i < end && line[i] != ' ') {
-        i++;
-    }
-    return i;
-}
-
 // Compacts the len characters of line in place and returns the length of
 // the result; see removeSpaces.
 static size_t compactLine(char *line, size_t len) {
     const char *lf = static_cast<const char *>(memchr(line, '\n', len));
     size_t end = lf != nullptr ? static_cast<size_t>(lf - line) : len;
-    size_t i = skipSpaces(line, 0, end);
+    size_t i = 0;
+    while (i < end && line[i] == ' ') {
+        i++;
+    }
     if (i == end) {
         line[0] = '\0'; // a blank line contributes nothing
         return 0;
@@ -134,17 +87,16 @@ static size_t compactLine(char *line, size_t len) {
     // overwritten before it is read.
     size_t out = i;
     for (;;) {
-        size_t token = i;
-        i = findSpace(line, i, end);
-        if (out != token) {
-            memmove(line + out, line + token, i - token);
+        while (i < end && line[i] != ' ') {
+            line[out++] = line[i++];
         }
-        out += i - token;
         if (i == end) {
             break;
         }
         line[out++] = ' '; // one space for the run
-        i = skipSpaces(line, i + 1, end);
+        while (i < end && line[i] == ' ') {
+            i++;
+        }
         if (i == end) {
             break;
         }
