@@ -1,6 +1,7 @@
 // The parts of the platform layer that are the same everywhere: name
-// patterns, and text-mode reading, done by the program itself so that a model
-// file reads byte for byte alike on every platform.
+// patterns, when a console window is the program's own, and text-mode
+// reading, done by the program itself so that a model file reads byte for
+// byte alike on every platform.
 #include "platform.h"
 
 #include <cstring>
