@@ -239,10 +239,7 @@ ConvertResult convert(TextFile *inFile, FILE *outFile) {
     out.used = 0;
     convertLines(inFile, &out, &result);
     if (result.status != convertWriteError) {
-        ConvertStatus status = result.status;
-        if (flushRecord(&out, &result)) {
-            result.status = status; // a failure of reading still stands
-        }
+        flushRecord(&out, &result); // changes the status only when it fails
     }
     return result;
 }
