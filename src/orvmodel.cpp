@@ -6,6 +6,7 @@
 // failed run leaves no database file of its own behind.
 #include "orvmodel.h"
 #include "pdb.h"
+#include "squeeze.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -69,47 +70,33 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
            fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
 }
 
-// Compacts the len characters of line in place and returns the length of
-// the result; see removeSpaces.
-static size_t compactLine(char *line, size_t len) {
-    const char *lf = static_cast<const char *>(memchr(line, '\n', len));
-    size_t end = lf != nullptr ? static_cast<size_t>(lf - line) : len;
-    size_t i = 0;
-    while (i < end && line[i] == ' ') {
-        i++;
+// Compacts the len characters at line into to, which has room for len
+// characters and may be line itself, and returns the length of the result;
+// see removeSpaces. Only the last character may be an LF.
+static size_t compactLine(const char *line, size_t len, char *to) {
+    bool lf = len > 0 && line[len - 1] == '\n';
+    size_t end = lf ? len - 1 : len;
+    size_t indent = 0;
+    while (indent < end && line[indent] == ' ') {
+        indent++;
     }
-    if (i == end) {
-        line[0] = '\0'; // a blank line contributes nothing
-        return 0;
+    if (indent == end) {
+        return 0; // a blank line contributes nothing
     }
-    // The indentation stays as it is. The write position out never passes
-    // the read position i: the line never grows, and nothing is
-    // overwritten before it is read.
-    size_t out = i;
-    for (;;) {
-        while (i < end && line[i] != ' ') {
-            line[out++] = line[i++];
-        }
-        if (i == end) {
-            break;
-        }
-        line[out++] = ' '; // one space for the run
-        while (i < end && line[i] == ' ') {
-            i++;
-        }
-        if (i == end) {
-            break;
-        }
+    // The indentation stays as it is, and the first token begins after it.
+    memset(to, ' ', indent);
+    size_t out = indent + squeezeSpaces(line + indent, end - indent, to + indent);
+    if (lf) {
+        to[out++] = ' '; // the line end counts as one more space
     }
-    if (lf != nullptr) {
-        line[out++] = ' '; // the line end counts as one more space
-    }
-    line[out] = '\0';
     return out;
 }
 
 void removeSpaces(char *line) {
-    compactLine(line, strlen(line));
+    // The text ends at its first LF.
+    const char *lf = strchr(line, '\n');
+    size_t len = lf != nullptr ? static_cast<size_t>(lf - line) + 1 : strlen(line);
+    line[compactLine(line, len, line)] = '\0';
 }
 
 // Cuts the compacted header line after its second token: what stays is the
@@ -177,14 +164,29 @@ static bool flushRecord(RecordOut *out, ConvertResult *result) {
     return true;
 }
 
-// Appends a piece of at most one line to the record.
-static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *result) {
+// Room at the end of the record block for len more characters, flushing
+// the block first when it is too full; nullptr when that flush failed.
+static char *recordRoom(RecordOut *out, size_t len, ConvertResult *result) {
     if (out->used + len > sizeof out->block && !flushRecord(out, result)) {
-        return false;
+        return nullptr;
     }
-    memcpy(out->block + out->used, text, len);
+    return out->block + out->used;
+}
+
+// Counts the len characters just put into the room as record text.
+static void recordAdd(RecordOut *out, size_t len, ConvertResult *result) {
     out->used += len;
     result->recordSize += len;
+}
+
+// Appends a piece of at most one line to the record.
+static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *result) {
+    char *room = recordRoom(out, len, result);
+    if (room == nullptr) {
+        return false;
+    }
+    memcpy(room, text, len);
+    recordAdd(out, len, result);
     return true;
 }
 
@@ -201,7 +203,7 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
     if (result->status != convertDone) {
         return;
     }
-    compactLine(buff, endLine(buff, len));
+    buff[compactLine(buff, endLine(buff, len), buff)] = '\0';
     cutHeader(buff);
     if (!emit(out, buff, strlen(buff), result)) {
         return;
@@ -221,9 +223,12 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
             result->terminated = true;
             break;
         }
-        if (!emit(out, buff, compactLine(buff, endLine(buff, len)), result)) {
+        len = endLine(buff, len);
+        char *room = recordRoom(out, len, result);
+        if (room == nullptr) {
             return;
         }
+        recordAdd(out, compactLine(buff, len, room), result);
     }
 
     // The terminator line ends the record exactly as read.

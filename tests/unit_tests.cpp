@@ -1,6 +1,7 @@
 // Unit tests of the header writer, the line compaction and the conversion.
 #include "orvmodel.h"
 #include "pdb.h"
+#include "squeeze.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,65 @@ TEST(RemoveSpaces, Lines) {
     }
 }
 
+// What squeezing must give: each run of spaces as one space.
+std::string squeezedPlainly(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' || out.empty() || out.back() != ' ') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Squeezes text both ways, into another buffer and in place, and checks that
+// nothing is written past the room of text.size() characters.
+void expectSqueezed(size_t (*squeeze)(const char *, size_t, char *), const std::string &text) {
+    const std::string expected = squeezedPlainly(text);
+    std::vector<char> to(text.size() + 16, '#');
+    size_t n = squeeze(text.data(), text.size(), to.data());
+    EXPECT_EQ(std::string(to.data(), n), expected) << "text \"" << text << '"';
+    EXPECT_EQ(std::string(to.begin() + static_cast<long>(text.size()), to.end()),
+              std::string(16, '#'));
+    std::vector<char> inPlace(text.begin(), text.end());
+    n = squeeze(inPlace.data(), inPlace.size(), inPlace.data());
+    EXPECT_EQ(std::string(inPlace.data(), n), expected) << "in place, text \"" << text << '"';
+}
+
+TEST(SqueezeSpaces, BothFormsAgreeWithThePlainReading) {
+    // Runs of spaces across the edges of sixteen-character blocks, and
+    // every length up to a few blocks of random text.
+    const std::vector<std::string> texts = {
+        "",
+        " ",
+        "    ",
+        "a",
+        "a b",
+        "a  b ",
+        std::string(15, 'x') + "  y",
+        std::string(15, 'x') + " " + std::string(16, ' ') + "y",
+        std::string(16, 'x') + "  " + std::string(14, 'y') + "   ",
+        std::string(40, ' '),
+        "1  0  -123.4       0.0       1.2       0.0",
+        "a\tb  c\x1a\xff  \x80  ",
+    };
+    std::mt19937 random(17);
+    std::vector<std::string> all = texts;
+    for (size_t len = 0; len < 80; len++) {
+        for (int k = 0; k < 20; k++) {
+            std::string text;
+            for (size_t i = 0; i < len; i++) {
+                text += " \tab"[random() % 4 == 0 ? random() % 4 : 0];
+            }
+            all.push_back(text);
+        }
+    }
+    for (const std::string &text : all) {
+        expectSqueezed(squeezeSpaces, text);
+        expectSqueezed(squeezeSpacesByByte, text);
+    }
+}
+
 struct Converted {
     ConvertResult result;
     std::string record;
@@ -279,12 +339,17 @@ TEST(Convert, RefusedModelFiles) {
         {"long terminator line", "1 M\n" + std::string(90, '9') + "\n", convertLineTooLong, 2},
         {"NUL byte in a line", std::string("1 M\n 1 \0 0\n9\n", 13), convertNulByte, 2},
         {"NUL byte in the header", std::string("1\0 M\n9\n", 7), convertNulByte, 1},
+        {"NUL byte beside a CR", std::string("1 M\r\n 1 0\r\n 2 \r\0 0\r\n9\n", 23), convertNulByte,
+         3},
+        {"NUL byte in the terminator line", std::string("1 M\n 1 0\n9\0\n", 13), convertNulByte, 3},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        Converted got = runConvert(c.model, textBufferSize);
-        EXPECT_EQ(got.result.status, c.status);
-        EXPECT_EQ(got.result.line, c.line);
+    for (size_t chunk : {textBufferSize, size_t(1), size_t(2), size_t(7)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            Converted got = runConvert(c.model, chunk);
+            EXPECT_EQ(got.result.status, c.status);
+            EXPECT_EQ(got.result.line, c.line);
+        }
     }
 }
 
