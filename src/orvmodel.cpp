@@ -129,7 +129,7 @@ static ConvertStatus readModelLine(TextFile *inFile, char *buff, size_t *len) {
     if (*len == 0) {
         return convertDone;
     }
-    if (memchr(buff, '\0', *len) != nullptr) {
+    if (textLineHasNul(inFile)) {
         return convertNulByte;
     }
     if (*len == lineCapacity && buff[*len - 1] != '\n') {

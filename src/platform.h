@@ -59,9 +59,10 @@ struct TextFile {
     size_t chunk; // bytes asked of the stream at a time
     size_t pos;
     size_t len;
-    size_t special; // where the next CR or Ctrl-Z in the buffer stands, or len
-    bool atEnd;     // a read found no more data (or a Ctrl-Z)
-    bool failed;    // the stream reported a read error
+    size_t special;  // where the next CR, Ctrl-Z or NUL in the buffer stands, or len
+    bool atEnd;      // a read found no more data (or a Ctrl-Z)
+    bool failed;     // the stream reported a read error
+    bool lineHasNul; // the line read last holds a NUL byte
     unsigned char buffer[textBufferSize];
 };
 
@@ -70,14 +71,17 @@ struct TextFile {
 void textOpen(TextFile *text, FILE *stream, size_t chunk);
 // Reads one line like the standard bounded line read: at most size - 1
 // characters, the LF included, then a NUL. Returns the number of characters
-// stored, which may include NUL bytes read from the stream; 0 when no
-// character was read (end of input or a read error).
+// stored, which may include NUL bytes read from the stream (textLineHasNul
+// tells); 0 when no character was read (end of input or a read error).
 size_t textReadLine(TextFile *text, char *buff, size_t size);
 inline bool textEof(const TextFile *text) {
     return text->atEnd;
 }
 inline bool textError(const TextFile *text) {
     return text->failed;
+}
+inline bool textLineHasNul(const TextFile *text) {
+    return text->lineHasNul;
 }
 
 // True when path names the file open on stream (same device and file), so

@@ -50,18 +50,23 @@ void textOpen(TextFile *text, FILE *stream, size_t chunk) {
     text->special = 0;
     text->atEnd = false;
     text->failed = false;
+    text->lineHasNul = false;
 }
 
-// Finds the first CR or Ctrl-Z at or after pos, so that the stretches
-// without either are copied whole.
+// Finds the first CR, Ctrl-Z or NUL at or after pos, so that the stretches
+// without any are copied whole and known to hold no NUL.
 static void findSpecial(TextFile *text) {
     const unsigned char *from = text->buffer + text->pos;
     size_t n = text->len - text->pos;
-    const unsigned char *cr = static_cast<const unsigned char *>(memchr(from, '\r', n));
-    const unsigned char *z =
-        static_cast<const unsigned char *>(memchr(from, ctrlZ, cr != nullptr ? cr - from : n));
-    const unsigned char *first = z != nullptr ? z : cr;
-    text->special = first != nullptr ? static_cast<size_t>(first - text->buffer) : text->len;
+    // Each search ends where an earlier one found its byte.
+    const unsigned char specials[] = {'\r', ctrlZ, '\0'};
+    for (unsigned char special : specials) {
+        const void *found = memchr(from, special, n);
+        if (found != nullptr) {
+            n = static_cast<size_t>(static_cast<const unsigned char *>(found) - from);
+        }
+    }
+    text->special = text->pos + n;
 }
 
 // Refills the buffer; false when the stream has no more data.
@@ -82,6 +87,7 @@ static bool textFill(TextFile *text) {
 
 size_t textReadLine(TextFile *text, char *buff, size_t size) {
     size_t count = 0;
+    text->lineHasNul = false;
     if (size == 0) {
         return 0;
     }
@@ -112,6 +118,7 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
                     return count;
                 }
                 if (start[i] != '\r') {
+                    text->lineHasNul |= start[i] == '\0';
                     buff[count++] = static_cast<char>(start[i]);
                 }
             }
