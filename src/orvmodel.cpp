@@ -119,10 +119,12 @@ static void cutHeader(char *buff) {
     *(eptr == ptr ? numberEnd : eptr) = '\0';
 }
 
-// Reads the next model file line into buff (lineCapacity + 1 characters) and
-// checks it fits the format. *len is 0 when there is no more line.
-static ConvertStatus readModelLine(TextFile *inFile, char *buff, size_t *len) {
-    *len = textReadLine(inFile, buff, lineCapacity + 1);
+// Reads the next model file line, into buff (lineCapacity + 1 characters)
+// where it cannot be used where it stands, and checks it fits the format.
+// *line and *len tell where the line stands and its length, 0 when there
+// is no more line.
+static ConvertStatus readModelLine(TextFile *inFile, char *buff, const char **line, size_t *len) {
+    *line = textNextLine(inFile, buff, lineCapacity + 1, len);
     if (textError(inFile)) {
         return convertReadError;
     }
@@ -132,19 +134,10 @@ static ConvertStatus readModelLine(TextFile *inFile, char *buff, size_t *len) {
     if (textLineHasNul(inFile)) {
         return convertNulByte;
     }
-    if (*len == lineCapacity && buff[*len - 1] != '\n') {
+    if (*len == lineCapacity && (*line)[*len - 1] != '\n') {
         return convertLineTooLong;
     }
     return convertDone;
-}
-
-// A last line without LF reads as if it had one; returns the new length.
-static size_t endLine(char *buff, size_t len) {
-    if (buff[len - 1] != '\n') {
-        buff[len++] = '\n';
-        buff[len] = '\0';
-    }
-    return len;
 }
 
 // The record goes out in large blocks: a model file gives one short piece
@@ -194,16 +187,20 @@ static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *re
 // failure, which result then holds.
 static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result) {
     char buff[lineCapacity + 1];
+    const char *line = nullptr;
     size_t len = 0;
 
-    result->status = readModelLine(inFile, buff, &len);
+    result->status = readModelLine(inFile, buff, &line, &len);
     if (result->status == convertDone && len == 0) {
         result->status = convertEmpty;
     }
     if (result->status != convertDone) {
         return;
     }
-    buff[compactLine(buff, endLine(buff, len), buff)] = '\0';
+    // The header is cut where it is compacted; whether it ended in an LF
+    // makes no difference once the cut is made.
+    memmove(buff, line, len);
+    buff[compactLine(buff, len, buff)] = '\0';
     cutHeader(buff);
     if (!emit(out, buff, strlen(buff), result)) {
         return;
@@ -211,7 +208,7 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
 
     // The coefficient lines, up to the first line that begins with '9'.
     while (!textEof(inFile)) {
-        result->status = readModelLine(inFile, buff, &len);
+        result->status = readModelLine(inFile, buff, &line, &len);
         if (len == 0 && result->status == convertDone) {
             break;
         }
@@ -219,21 +216,24 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
         if (result->status != convertDone) {
             return;
         }
-        if (buff[0] == '9') {
+        if (line[0] == '9') {
             result->terminated = true;
             break;
         }
-        len = endLine(buff, len);
-        char *room = recordRoom(out, len, result);
+        char *room = recordRoom(out, len + 1, result);
         if (room == nullptr) {
             return;
         }
-        recordAdd(out, compactLine(buff, len, room), result);
+        size_t compacted = compactLine(line, len, room);
+        if (compacted > 0 && line[len - 1] != '\n') {
+            room[compacted++] = ' '; // a last line without LF reads as if it had one
+        }
+        recordAdd(out, compacted, result);
     }
 
     // The terminator line ends the record exactly as read.
     if (result->terminated) {
-        emit(out, buff, len, result);
+        emit(out, line, len, result);
     }
 }
 
@@ -368,6 +368,10 @@ int main() {
         fclose(inFile);
         return endRun(1);
     }
+    // The record goes out in blocks of its own; the stream's buffer would
+    // only split each of them into two writes. Without the setting the
+    // result is the same, so a refusal does not matter.
+    (void)setvbuf(outFile, nullptr, _IONBF, 0);
 
     TextFile model;
     textOpen(&model, inFile, textBufferSize);

@@ -74,6 +74,11 @@ void textOpen(TextFile *text, FILE *stream, size_t chunk);
 // stored, which may include NUL bytes read from the stream (textLineHasNul
 // tells); 0 when no character was read (end of input or a read error).
 size_t textReadLine(TextFile *text, char *buff, size_t size);
+// Reads one line as textReadLine does, without copying it where it stands
+// whole in the reader's buffer: returns where the *len characters of the
+// line stand, in that buffer or in buff, until the next read. They are not
+// NUL-terminated where they stand in the buffer.
+const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len);
 inline bool textEof(const TextFile *text) {
     return text->atEnd;
 }

@@ -132,3 +132,25 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
     buff[count] = '\0';
     return count;
 }
+
+const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
+    // The line stands whole in the buffer when it ends, at its LF or at
+    // the bound, before the next CR, Ctrl-Z or NUL and the end of the data.
+    if (size > 1 && text->pos < text->special) {
+        const unsigned char *start = text->buffer + text->pos;
+        size_t avail = text->special - text->pos;
+        size_t take = avail < size - 1 ? avail : size - 1;
+        const void *lf = memchr(start, '\n', take);
+        if (lf != nullptr || take == size - 1) {
+            if (lf != nullptr) {
+                take = static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1;
+            }
+            text->pos += take;
+            text->lineHasNul = false;
+            *len = take;
+            return reinterpret_cast<const char *>(start);
+        }
+    }
+    *len = textReadLine(text, buff, size);
+    return buff;
+}
