@@ -2,6 +2,7 @@
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
 #include "orvmodel.h"
+#include "squeeze.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -158,5 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(got.terminated == plain.terminated, "terminator seen otherwise");
         require(got.record == plain.record, "another record than the plain reading");
     }
+
+    // The squeeze, sixteen characters at a time where this processor can,
+    // against its one-at-a-time form, on the whole input.
+    const char *text = reinterpret_cast<const char *>(data);
+    std::vector<char> fast(size + 1), slow(size + 1);
+    size_t fastLen = squeezeSpaces(text, size, fast.data());
+    size_t slowLen = squeezeSpacesByByte(text, size, slow.data());
+    require(fastLen == slowLen && memcmp(fast.data(), slow.data(), fastLen) == 0,
+            "the two forms of the squeeze differ");
     return 0;
 }
