@@ -134,12 +134,12 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
 }
 
 const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
-    // The line stands whole in the buffer when it ends, at its LF or at
-    // the bound, before the next CR, Ctrl-Z or NUL and the end of the data.
-    if (size > 1 && text->pos < text->special) {
-        const unsigned char *start = text->buffer + text->pos;
+    if (size > 1) {
+        unsigned char *start = text->buffer + text->pos;
         size_t avail = text->special - text->pos;
         size_t take = avail < size - 1 ? avail : size - 1;
+        // The line stands whole in the buffer when it ends, at its LF or at
+        // the bound, before the next CR, Ctrl-Z or NUL and the end of the data.
         const void *lf = memchr(start, '\n', take);
         if (lf != nullptr || take == size - 1) {
             if (lf != nullptr) {
@@ -148,6 +148,17 @@ const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
             text->pos += take;
             text->lineHasNul = false;
             *len = take;
+            return reinterpret_cast<const char *>(start);
+        }
+        // So it does when it ends in CR LF, once its LF takes the place of
+        // the CR, which text mode drops.
+        size_t cr = text->special;
+        if (cr + 1 < text->len && text->buffer[cr] == '\r' && text->buffer[cr + 1] == '\n') {
+            text->buffer[cr] = '\n';
+            text->pos = cr + 2;
+            findSpecial(text);
+            text->lineHasNul = false;
+            *len = avail + 1;
             return reinterpret_cast<const char *>(start);
         }
     }
