@@ -85,6 +85,16 @@ static bool textFill(TextFile *text) {
     return true;
 }
 
+// How many of the avail bytes at start the line takes when there is room
+// for room more characters: up to and including its LF, at most room.
+// *ended tells whether the LF was among them.
+static size_t lineTake(const unsigned char *start, size_t avail, size_t room, bool *ended) {
+    size_t take = avail < room ? avail : room;
+    const void *lf = memchr(start, '\n', take);
+    *ended = lf != nullptr;
+    return *ended ? static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1 : take;
+}
+
 size_t textReadLine(TextFile *text, char *buff, size_t size) {
     size_t count = 0;
     text->lineHasNul = false;
@@ -98,12 +108,8 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
             break;
         }
         const unsigned char *start = text->buffer + text->pos;
-        size_t avail = text->len - text->pos;
-        size_t take = avail < size - 1 - count ? avail : size - 1 - count;
-        const void *lf = memchr(start, '\n', take);
-        if (lf != nullptr) {
-            take = static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1;
-        }
+        bool ended = false;
+        size_t take = lineTake(start, text->len - text->pos, size - 1 - count, &ended);
         if (text->pos + take <= text->special) {
             memcpy(buff + count, start, take);
             count += take;
@@ -125,7 +131,7 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
             text->pos += take;
             findSpecial(text);
         }
-        if (lf != nullptr) {
+        if (ended) {
             break;
         }
     }
@@ -136,15 +142,11 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
 const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
     if (size > 1) {
         unsigned char *start = text->buffer + text->pos;
-        size_t avail = text->special - text->pos;
-        size_t take = avail < size - 1 ? avail : size - 1;
         // The line stands whole in the buffer when it ends, at its LF or at
         // the bound, before the next CR, Ctrl-Z or NUL and the end of the data.
-        const void *lf = memchr(start, '\n', take);
-        if (lf != nullptr || take == size - 1) {
-            if (lf != nullptr) {
-                take = static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1;
-            }
+        bool ended = false;
+        size_t take = lineTake(start, text->special - text->pos, size - 1, &ended);
+        if (ended || take == size - 1) {
             text->pos += take;
             text->lineHasNul = false;
             *len = take;
@@ -158,7 +160,7 @@ const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
             text->pos = cr + 2;
             findSpecial(text);
             text->lineHasNul = false;
-            *len = avail + 1;
+            *len = take + 1;
             return reinterpret_cast<const char *>(start);
         }
     }
