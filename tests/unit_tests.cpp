@@ -179,8 +179,8 @@ std::string squeezedPlainly(const std::string &text) {
     return out;
 }
 
-// Squeezes text both ways, into another buffer and in place, and checks that
-// nothing is written past the room of text.size() characters.
+// Squeezes text into another buffer and in place, and checks that nothing
+// is written past the room of text.size() characters.
 void expectSqueezed(size_t (*squeeze)(const char *, size_t, char *), const std::string &text) {
     const std::string expected = squeezedPlainly(text);
     std::vector<char> to(text.size() + 16, '#');
@@ -339,9 +339,9 @@ TEST(Convert, RefusedModelFiles) {
         {"long terminator line", "1 M\n" + std::string(90, '9') + "\n", convertLineTooLong, 2},
         {"NUL byte in a line", std::string("1 M\n 1 \0 0\n9\n", 13), convertNulByte, 2},
         {"NUL byte in the header", std::string("1\0 M\n9\n", 7), convertNulByte, 1},
-        {"NUL byte beside a CR", std::string("1 M\r\n 1 0\r\n 2 \r\0 0\r\n9\n", 23), convertNulByte,
+        {"NUL byte beside a CR", std::string("1 M\r\n 1 0\r\n 2 \r\0 0\r\n9\n", 22), convertNulByte,
          3},
-        {"NUL byte in the terminator line", std::string("1 M\n 1 0\n9\0\n", 13), convertNulByte, 3},
+        {"NUL byte in the terminator line", std::string("1 M\n 1 0\n9\0\n", 12), convertNulByte, 3},
     };
     for (size_t chunk : {textBufferSize, size_t(1), size_t(2), size_t(7)}) {
         for (const Case &c : cases) {
