@@ -5,7 +5,6 @@
 #include "squeeze.h"
 
 #include <cstdint>
-#include <cstring>
 
 // The character is stored whatever it is, and the write position out moves
 // on except over a space that follows a space: no branch depends on the
@@ -97,13 +96,13 @@ size_t squeezeSpaces(const char *from, size_t len, char *to) {
     if (__builtin_cpu_supports("ssse3")) {
         return squeezeBySixteen(from, len, to);
     }
-    return squeezeFrom(from, len, to, 0);
+    return squeezeSpacesByByte(from, len, to);
 }
 
 #else
 
 size_t squeezeSpaces(const char *from, size_t len, char *to) {
-    return squeezeFrom(from, len, to, 0);
+    return squeezeSpacesByByte(from, len, to);
 }
 
 #endif
