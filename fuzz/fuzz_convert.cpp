@@ -14,8 +14,9 @@
 namespace {
 
 struct Reading {
+    bool utf16; // refused before any conversion
     ConvertStatus status;
-    unsigned long line;
+    unsigned long long line;
     bool terminated;
     std::string record;
 };
@@ -33,12 +34,17 @@ Reading convertBytes(const uint8_t *data, size_t size) {
         abort();
     }
     textOpen(&text, in, textBufferSize);
-    ConvertResult result = convert(&text, record);
+    bool utf16 = textByteOrderMark(&text) == textUtf16;
+    ConvertResult result = {convertDone, 0, 0, false};
+    if (!utf16) {
+        result = convert(&text, record);
+    }
     fclose(in);
     if (fclose(record) != 0) {
         abort();
     }
-    Reading reading = {result.status, result.line, result.terminated, std::string(out, outSize)};
+    Reading reading = {utf16, result.status, result.line, result.terminated,
+                       std::string(out, outSize)};
     free(out);
     if (result.recordSize != outSize) {
         abort();
@@ -87,19 +93,28 @@ std::string cutHeader(const std::string &compacted) {
 }
 
 Reading straightforward(const uint8_t *data, size_t size) {
+    Reading r = {false, convertDone, 1, false, ""};
+    if (size >= 2 &&
+        ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+        r.utf16 = true;
+        r.line = 0;
+        return r;
+    }
+    // A UTF-8 byte order mark is not there; its bytes anywhere else are text.
+    size_t start = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
     std::string text;
-    for (size_t i = 0; i < size && data[i] != 0x1A; i++) {
+    for (size_t i = start; i < size && data[i] != 0x1A; i++) {
         if (data[i] != '\r') {
             text += static_cast<char>(data[i]);
         }
     }
-    Reading r = {convertDone, 1, false, ""};
     if (text.empty()) {
         r.status = convertEmpty;
         return r;
     }
     size_t pos = 0;
-    for (unsigned long n = 1; pos < text.size(); n++) {
+    bool header = true; // the first line that is not blank
+    for (unsigned long long n = 1; pos < text.size(); n++) {
         size_t lf = text.find('\n', pos);
         size_t end = lf == std::string::npos ? text.size() : lf + 1;
         std::string line = text.substr(pos, end - pos);
@@ -114,7 +129,7 @@ Reading straightforward(const uint8_t *data, size_t size) {
             r.status = convertLineTooLong;
             return r;
         }
-        if (n > 1 && line[0] == '9') {
+        if (!header && line[0] == '9') {
             r.terminated = true;
             r.record += line;
             return r;
@@ -122,7 +137,16 @@ Reading straightforward(const uint8_t *data, size_t size) {
         if (line.back() == '\n') {
             line.pop_back();
         }
-        r.record += n == 1 ? cutHeader(compact(line)) : compact(line);
+        std::string compacted = compact(line);
+        if (header && !compacted.empty()) {
+            r.record += cutHeader(compacted);
+            header = false;
+        } else {
+            r.record += compacted;
+        }
+    }
+    if (header) {
+        r.status = convertEmpty; // blank lines alone
     }
     return r;
 }
@@ -153,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     Reading plain = straightforward(data, size);
+    require(got.utf16 == plain.utf16, "UTF-16 seen otherwise than by the plain reading");
     require(got.status == plain.status, "another status than the plain reading");
     require(got.line == plain.line, "another line number than the plain reading");
     if (got.status == convertDone) {

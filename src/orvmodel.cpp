@@ -1,9 +1,11 @@
-// orvmodel: asks for a geomagnetic model file (".cof") and writes it as a
-// one-record Palm OS database file (".pdb") for the Orvendel handheld
-// application.
+// orvmodel: asks for a geomagnetic model file (".cof"), or takes model files
+// from its command line, and writes each as a one-record Palm OS database
+// file (".pdb") for the Orvendel handheld application.
 //
-// Exit status: 0 when the database file was written, 1 on every failure; a
-// failed run leaves no database file of its own behind.
+// Exit status: 0 when every database file was written, 1 on any failure, 2
+// for an unknown option. A database file is written whole or not at all: a
+// conversion that fails leaves no file of its own behind and changes none
+// that was there.
 #include "orvmodel.h"
 #include "pdb.h"
 #include "squeeze.h"
@@ -19,6 +21,13 @@ void displayCofFiles() {
     int end_of_directory = findFirst(dir, attrArchive, &search, &directory_data);
     bool searching = end_of_directory == 0;
     while (end_of_directory == 0) {
+        // A control character in a name could move the cursor, recolour the
+        // terminal or fake a line of the listing: it is shown as '?'.
+        for (char *c = directory_data.name; *c != '\0'; c++) {
+            if ((*c >= 0x01 && *c <= 0x1F) || *c == 0x7F) {
+                *c = '?';
+            }
+        }
         printf("\t%s\n", directory_data.name);
         end_of_directory = findNext(&search, &directory_data);
         count++;
@@ -190,17 +199,34 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
     const char *line = nullptr;
     size_t len = 0;
 
-    result->status = readModelLine(inFile, buff, &line, &len);
-    if (result->status == convertDone && len == 0) {
-        result->status = convertEmpty;
+    // The header is the first line that is not blank, cut where it is
+    // compacted; whether it ended in an LF makes no difference once the
+    // cut is made. A file of blank lines alone is as good as empty.
+    result->line = 0;
+    for (;;) {
+        result->status = readModelLine(inFile, buff, &line, &len);
+        if (result->status == convertDone && len == 0) {
+            result->status = convertEmpty;
+            if (result->line == 0) {
+                result->line = 1; // an empty file: its first line is missing
+            }
+            return;
+        }
+        result->line++;
+        if (result->status != convertDone) {
+            return;
+        }
+        memmove(buff, line, len);
+        size_t compacted = compactLine(buff, len, buff);
+        if (compacted > 0) {
+            buff[compacted] = '\0';
+            break;
+        }
+        if (textEof(inFile)) {
+            result->status = convertEmpty;
+            return;
+        }
     }
-    if (result->status != convertDone) {
-        return;
-    }
-    // The header is cut where it is compacted; whether it ended in an LF
-    // makes no difference once the cut is made.
-    memmove(buff, line, len);
-    buff[compactLine(buff, len, buff)] = '\0';
     cutHeader(buff);
     if (!emit(out, buff, strlen(buff), result)) {
         return;
@@ -255,6 +281,14 @@ ConvertResult convert(TextFile *inFile, FILE *outFile) {
 const size_t typedMax = 19;
 const size_t modelNameMax = 15;
 
+// The names of one conversion: the model file as it is opened, the model
+// name (which names the database inside the file) and the database file.
+struct ModelFiles {
+    char modelFileName[pathCapacity];
+    char posModelName[modelNameMax + 2];
+    char pdbFileName[pathCapacity];
+};
+
 // Every run ends here; a console window of the program's own stays open
 // until the user has read it.
 static int endRun(int status) {
@@ -270,11 +304,11 @@ static void reportConvertFailure(const ConvertResult *result, const char *modelF
         fprintf(stderr, "Error: %s is empty\n", modelFileName);
         break;
     case convertLineTooLong:
-        fprintf(stderr, "Error: %s line %lu is longer than %lu characters\n", modelFileName,
+        fprintf(stderr, "Error: %s line %llu is longer than %lu characters\n", modelFileName,
                 result->line, static_cast<unsigned long>(lineCapacity - 1));
         break;
     case convertNulByte:
-        fprintf(stderr, "Error: %s line %lu contains a NUL byte\n", modelFileName, result->line);
+        fprintf(stderr, "Error: %s line %llu contains a NUL byte\n", modelFileName, result->line);
         break;
     case convertReadError:
         fprintf(stderr, "Error: could not read %s\n", modelFileName);
@@ -286,31 +320,194 @@ static void reportConvertFailure(const ConvertResult *result, const char *modelF
     }
 }
 
-int main() {
+// The names of the dialogue, from the line typed: a name without '.' gets
+// ".cof"; the model name is the typed name up to its first '.', wherever
+// that stands, and the database file is the model name with ".pdb".
+static bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
+    strcpy(files->modelFileName, typedLine);
+    const char *dot = strchr(files->modelFileName, '.');
+    if (dot == nullptr) {
+        if (len > modelNameMax) {
+            fprintf(stderr, "Error: a name without '.' is longer than %lu characters\n",
+                    static_cast<unsigned long>(modelNameMax));
+            return false;
+        }
+        strcat(files->modelFileName, ".cof");
+        dot = strchr(files->modelFileName, '.');
+    }
+    size_t modelNameLen = static_cast<size_t>(dot - files->modelFileName);
+    if (modelNameLen > modelNameMax) {
+        fprintf(stderr, "Error: the model name is longer than %lu characters\n",
+                static_cast<unsigned long>(modelNameMax));
+        return false;
+    }
+    memcpy(files->posModelName, files->modelFileName, modelNameLen);
+    files->posModelName[modelNameLen] = '\0';
+    memcpy(files->pdbFileName, files->posModelName, modelNameLen);
+    memcpy(files->pdbFileName + modelNameLen, ".pdb", sizeof ".pdb");
+    return true;
+}
+
+// The names of a model file given on the command line: ".cof" is appended
+// only when its base name holds no '.'; the model name is the base name up
+// to its first '.', and the database file is written in the model file's
+// own folder.
+static bool namesFromArgument(const char *arg, ModelFiles *files) {
+    const char *base = baseName(arg);
+    size_t folderLen = static_cast<size_t>(base - arg);
+    const char *dot = strchr(base, '.');
+    size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
+    if (modelNameLen > modelNameMax) {
+        fprintf(stderr, "Error: the model name of %s is longer than %lu characters\n", arg,
+                static_cast<unsigned long>(modelNameMax));
+        return false;
+    }
+    int n = snprintf(files->modelFileName, sizeof files->modelFileName, "%s%s", arg,
+                     dot == nullptr ? ".cof" : "");
+    int m = snprintf(files->pdbFileName, sizeof files->pdbFileName, "%.*s%.*s.pdb",
+                     static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
+    if (n < 0 || m < 0 || static_cast<size_t>(n) >= sizeof files->modelFileName ||
+        static_cast<size_t>(m) >= sizeof files->pdbFileName) {
+        fprintf(stderr, "Error: the path %s is longer than %lu characters\n", arg,
+                static_cast<unsigned long>(pathCapacity - 6));
+        return false;
+    }
+    memcpy(files->posModelName, base, modelNameLen);
+    files->posModelName[modelNameLen] = '\0';
+    return true;
+}
+
+// Opens the model file, refusing UTF-16 text and a database file that
+// would overwrite it; the reader then stands past a UTF-8 byte order mark.
+static FILE *openModel(const ModelFiles *files, TextFile *model) {
+    OpenStatus opened = openMissing;
+    char matches[1024];
+    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
+    if (opened == openAmbiguous) {
+        fprintf(stderr, "Error: %s matches more than one file: %s\n", files->modelFileName,
+                matches);
+        return nullptr;
+    }
+    if (inFile == nullptr) {
+        fprintf(stderr, "Error: could not find %s\n", files->modelFileName);
+        return nullptr;
+    }
+    if (isSameFile(inFile, files->pdbFileName)) {
+        fprintf(stderr, "Error: the database file %s would overwrite the model file\n",
+                files->pdbFileName);
+        fclose(inFile);
+        return nullptr;
+    }
+    textOpen(model, inFile, textBufferSize);
+    if (textByteOrderMark(model) == textUtf16) {
+        fprintf(stderr, "Error: %s is UTF-16 text; save it as ANSI or UTF-8 text\n",
+                files->modelFileName);
+        fclose(inFile);
+        return nullptr;
+    }
+    return inFile;
+}
+
+// Writes the database file of one model file: whole, or not at all. It is
+// written to a temporary file beside the file it replaces, which takes its
+// place only once it is whole and closed; an existing database file stays
+// as it was until then. True when the database file is in place.
+static bool writeDatabase(const ModelFiles *files, ConvertResult *result) {
     const char dbType[5] = "data";
     const char creatorID[5] = "OrVd";
     const int16_t thisVersion = 12;
-    char typedLine[typedMax + 2]; // room to see that a line is too long
-    char modelFileName[20];
-    char posModelName[17];
-    char pdbFileName[20];
 
-    printf("Create Model DataBase for Palm OS Orvendel Application\n"
-           "For Versions 1.3 and greater.\n");
+    static TextFile model; // 64 KiB: kept off the stack
+    FILE *inFile = openModel(files, &model);
+    if (inFile == nullptr) {
+        return false;
+    }
+    char target[pathCapacity];
+    char tempName[pathCapacity + 32];
+    FILE *outFile = nullptr;
+    if (resolveLinks(files->pdbFileName, target, sizeof target)) {
+        outFile = createTempFile(target, tempName, sizeof tempName);
+    }
+    if (outFile == nullptr) {
+        fprintf(stderr, "Error: could not create %s\n", files->pdbFileName);
+        fclose(inFile);
+        return false;
+    }
+    // The record goes out in blocks of its own; the stream's buffer would
+    // only split each of them into two writes. Without the setting the
+    // result is the same, so a refusal does not matter.
+    (void)setvbuf(outFile, nullptr, _IONBF, 0);
+
+    *result = {convertWriteError, 0, 0, false};
+    if (writeHeader(outFile, files->posModelName, thisVersion, dbType, creatorID)) {
+        *result = convert(&model, outFile);
+    }
+    if (fclose(inFile) != 0 && result->status == convertDone) {
+        result->status = convertReadError;
+    }
+    if (fclose(outFile) != 0 && result->status == convertDone) {
+        result->status = convertWriteError;
+    }
+    bool placed = false;
+    if (result->status != convertDone) {
+        reportConvertFailure(result, files->modelFileName, files->pdbFileName);
+    } else if (!replaceFile(tempName, target)) {
+        fprintf(stderr, "Error: could not create %s\n", files->pdbFileName);
+    } else {
+        placed = true;
+    }
+    if (!placed && remove(tempName) != 0) {
+        fprintf(stderr, "Error: could not remove the incomplete %s\n", tempName);
+    }
+    return placed;
+}
+
+// Converts one model file and says how it went: its warnings and the
+// closing messages, or its one error. True when the database file was
+// written and the messages could be.
+static bool convertModelFile(const ModelFiles *files) {
+    ConvertResult result;
+    if (!writeDatabase(files, &result)) {
+        return false;
+    }
+    if (!result.terminated) {
+        fprintf(stderr, "Warning: %s has no terminator line\n", files->modelFileName);
+    }
+    if (result.recordSize > pdbMaxRecordSize) {
+        fprintf(stderr, "Warning: the record is %llu bytes long; the handheld holds at most %lu\n",
+                result.recordSize, pdbMaxRecordSize);
+    }
+    printf("\n%s model is now ready to be loaded into your Palm OS.\n", files->posModelName);
+    printf("Use your Palm Desktop to install %s.\n", files->pdbFileName);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr,
+                "Error: could not write to standard output; %s was written, but its "
+                "messages were lost\n",
+                files->pdbFileName);
+        return false;
+    }
+    return true;
+}
+
+// Asks for the model file's name and reads the typed line into the names.
+static bool askForModelFile(ModelFiles *files) {
     printf("Available Model Files:\n");
     displayCofFiles();
     printf("Enter the name of the GeoMagnetic Model File\n"
            "Model Name case is same as File Name: [.cof]: ");
     fflush(stdout);
 
-    // The typed line, read in text mode one byte at a time, so that nothing
-    // after it is taken from standard input.
-    TextFile console;
+    // The typed line, read in text mode one byte at a time from an
+    // unbuffered stream, so that nothing after it is taken from standard
+    // input: a model file may be read from there next.
+    (void)setvbuf(stdin, nullptr, _IONBF, 0);
+    char typedLine[typedMax + 2]; // room to see that a line is too long
+    static TextFile console;
     textOpen(&console, stdin, 1);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
         fprintf(stderr, "Error: no model file name was typed\n");
-        return endRun(1);
+        return false;
     }
     if (typedLine[len - 1] == '\n') {
         typedLine[--len] = '\0';
@@ -320,94 +517,80 @@ int main() {
     if (len > typedMax) {
         fprintf(stderr, "Error: the name typed is longer than %lu characters\n",
                 static_cast<unsigned long>(typedMax));
-        return endRun(1);
+        return false;
     }
     if (memchr(typedLine, '\0', len) != nullptr) {
         fprintf(stderr, "Error: the name typed contains a NUL byte\n");
-        return endRun(1);
+        return false;
     }
+    return namesFromTypedLine(typedLine, len, files);
+}
 
-    // A name without '.' is a model file name without its ".cof"; the model
-    // name is the typed name up to its first '.', wherever that stands.
-    strcpy(modelFileName, typedLine);
-    const char *dot = strchr(modelFileName, '.');
-    if (dot == nullptr) {
-        if (len > modelNameMax) {
-            fprintf(stderr, "Error: a name without '.' is longer than %lu characters\n",
-                    static_cast<unsigned long>(modelNameMax));
-            return endRun(1);
+static void printUsage() {
+    printf("Usage: orvmodel\n"
+           "       orvmodel [--] FILE...\n"
+           "Writes a geomagnetic model file (.cof) as a one-record Palm OS database file\n"
+           "(.pdb) for the Orvendel application, version 1.3 and later.\n"
+           "\n"
+           "Without FILE, lists the model files of the current folder and asks for one;\n"
+           "the database file is named after the name typed up to its first '.'.\n"
+           "With FILEs, converts each in turn without asking: \".cof\" is added to a FILE\n"
+           "whose name holds no '.', and the database file is written in the model file's\n"
+           "folder, named after the file up to its first '.', with \".pdb\".\n"
+           "\n"
+           "  -h, --help     print this help and exit (also /? on Windows)\n"
+           "  -V, --version  print the version and exit\n"
+           "  --             end of options: every argument after it is a FILE\n"
+           "\n"
+           "Exit status: 0 when every database file was written, 1 when one was not,\n"
+           "2 for an unknown option.\n");
+}
+
+int main(int argc, char **argv) {
+    prepareProcess();
+
+    // Options come before "--"; every other argument is a model file.
+    int files = 0;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (optionsEnd || (arg[0] != '-' && !isSystemHelpOption(arg))) {
+            files++;
+        } else if (strcmp(arg, "--") == 0) {
+            optionsEnd = true;
+        } else if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 ||
+                   isSystemHelpOption(arg)) {
+            printUsage();
+            return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+        } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
+            printf("orvmodel %s\n", ORVMODEL_VERSION);
+            return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+        } else {
+            fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", arg);
+            return 2;
         }
-        strcat(modelFileName, ".cof");
-        dot = strchr(modelFileName, '.');
     }
-    size_t modelNameLen = static_cast<size_t>(dot - modelFileName);
-    if (modelNameLen > modelNameMax) {
-        fprintf(stderr, "Error: the model name is longer than %lu characters\n",
-                static_cast<unsigned long>(modelNameMax));
-        return endRun(1);
-    }
-    memcpy(posModelName, modelFileName, modelNameLen);
-    posModelName[modelNameLen] = '\0';
-    memcpy(pdbFileName, posModelName, modelNameLen);
-    memcpy(pdbFileName + modelNameLen, ".pdb", sizeof ".pdb");
 
-    FILE *inFile = fopen(modelFileName, "rb");
-    if (inFile == nullptr) {
-        fprintf(stderr, "Error: could not find %s\n", modelFileName);
-        return endRun(1);
+    printf("Create Model DataBase for Palm OS Orvendel Application\n"
+           "For Versions 1.3 and greater.\n");
+    static ModelFiles names;
+    if (files == 0) {
+        // The dialogue: a listing, a prompt and one typed name.
+        bool written = askForModelFile(&names) && convertModelFile(&names);
+        return endRun(written ? 0 : 1);
     }
-    if (isSameFile(inFile, pdbFileName)) {
-        fprintf(stderr, "Error: the database file %s would overwrite the model file\n",
-                pdbFileName);
-        fclose(inFile);
-        return endRun(1);
-    }
-    FILE *outFile = fopen(pdbFileName, "wb");
-    if (outFile == nullptr) {
-        fprintf(stderr, "Error: could not create %s\n", pdbFileName);
-        fclose(inFile);
-        return endRun(1);
-    }
-    // The record goes out in blocks of its own; the stream's buffer would
-    // only split each of them into two writes. Without the setting the
-    // result is the same, so a refusal does not matter.
-    (void)setvbuf(outFile, nullptr, _IONBF, 0);
 
-    TextFile model;
-    textOpen(&model, inFile, textBufferSize);
-    ConvertResult result = {convertWriteError, 0, 0, false};
-    if (writeHeader(outFile, posModelName, thisVersion, dbType, creatorID)) {
-        result = convert(&model, outFile);
-    }
-    if (fclose(inFile) != 0 && result.status == convertDone) {
-        result.status = convertReadError;
-    }
-    if (fclose(outFile) != 0 && result.status == convertDone) {
-        result.status = convertWriteError;
-    }
-    if (result.status != convertDone) {
-        reportConvertFailure(&result, modelFileName, pdbFileName);
-        // A database file that is not whole must not be installed.
-        if (remove(pdbFileName) != 0) {
-            fprintf(stderr, "Error: could not remove the incomplete %s\n", pdbFileName);
+    // Each model file named in turn; one that fails does not stop the rest.
+    int status = 0;
+    optionsEnd = false;
+    for (int i = 1; i < argc; i++) {
+        if (!optionsEnd && strcmp(argv[i], "--") == 0) {
+            optionsEnd = true; // every other option has ended the run above
+        } else if (!namesFromArgument(argv[i], &names) || !convertModelFile(&names)) {
+            status = 1;
         }
-        return endRun(1);
     }
-
-    if (!result.terminated) {
-        fprintf(stderr, "Warning: %s has no terminator line\n", modelFileName);
-    }
-    if (result.recordSize > pdbMaxRecordSize) {
-        fprintf(stderr, "Warning: the record is %llu bytes long; the handheld holds at most %lu\n",
-                result.recordSize, pdbMaxRecordSize);
-    }
-    printf("\n%s model is now ready to be loaded into your Palm OS.\n", posModelName);
-    printf("Use your Palm Desktop to install %s.\n", pdbFileName);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "Error: could not write to standard output\n");
-        return endRun(1);
-    }
-    return endRun(0);
+    return endRun(status);
 }
 
 #endif

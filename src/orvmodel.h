@@ -22,7 +22,7 @@ enum ConvertStatus {
 
 struct ConvertResult {
     ConvertStatus status;
-    unsigned long line;            // the number of the line read last, 1 for the header line
+    unsigned long long line;       // the number of the line read last
     unsigned long long recordSize; // bytes of record text written
     bool terminated;               // the model file had a terminator line
 };

@@ -1,5 +1,6 @@
 // The thin layer between orvmodel and the system it runs on: directory search
-// with attributes, text-mode reading, file identity and the clock.
+// with attributes, finding and replacing files, text-mode reading, file
+// identity, the console window and the clock.
 // platform_posix.cpp and platform_windows.cpp implement the parts that differ;
 // platform_common.cpp holds what is the same everywhere.
 #ifndef ORVMODEL_PLATFORM_H
@@ -32,11 +33,12 @@ struct FindHandle {
     void *handle;
     unsigned attrMask;
     char pattern[256]; // the name part of the pattern
-    char lastName[256];
 };
 
 // Starts a search for the entries matching pattern ('*' and '?' wildcards,
-// letters matched without regard to case). Returns 0 and fills entry when an
+// letters matched without regard to case), delivered in name order (letters
+// compared without regard to case) where the system does not keep one of its
+// own. Returns 0 and fills entry when an
 // entry is delivered, -1 when there is none or the search failed; the handle
 // needs findClose only after 0.
 int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry);
@@ -47,6 +49,52 @@ void findClose(FindHandle *search);
 // Wildcard match of a file name against a pattern, without regard to the
 // case of ASCII letters.
 bool matchesPattern(const char *pattern, const char *name);
+
+// The longest path the program handles, its NUL included.
+const size_t pathCapacity = 4096;
+
+// Whatever the process needs of the system before it starts: on POSIX, a
+// write past a file size limit fails like one on a full disk instead of
+// ending the program.
+void prepareProcess();
+
+// The part of path after its last folder separator: '/' on POSIX; '/', '\\'
+// and a drive's ':' on Windows.
+const char *baseName(const char *path);
+// True for the system's own way of asking for help: "/?" on Windows.
+bool isSystemHelpOption(const char *arg);
+
+enum OpenStatus {
+    openDone,
+    openMissing,   // no such file, or it cannot be opened
+    openAmbiguous, // several files match the name without regard to case
+};
+
+// Opens the model file path for reading in binary mode. Where no entry has
+// the name as written and the file system tells letter case apart, opens the
+// one regular file in its folder whose name equals the last part of path
+// without regard to the case of ASCII letters, as Windows does; folder parts
+// are used as written. When several do, nothing is opened and matches holds
+// their names in name order, separated by ", " (cut short to fit).
+FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize);
+
+// The file that writing path replaces: where path is a symbolic link, the
+// file the link finally points to (which need not exist yet); else path.
+// False when that cannot be told (a loop of links, a path too long).
+bool resolveLinks(const char *path, char *target, size_t size);
+// Creates a new empty file for writing in binary mode in the folder of path,
+// with the permissions a newly created file gets and a name that neither
+// the listing of model files nor a database file ever has; its name is put
+// in tempName. nullptr when it cannot be created.
+FILE *createTempFile(const char *path, char *tempName, size_t size);
+// Creates the file name, which must not exist yet, for writing in binary
+// mode with the permissions a newly created file gets. nullptr when it
+// cannot be created; *taken tells whether that is because it exists.
+FILE *createNewFile(const char *name, bool *taken);
+// Puts the closed file tempName in the place of path in one step, replacing
+// what was there. False when that fails (tempName is then still there), and
+// where an existing file at path may not be written.
+bool replaceFile(const char *tempName, const char *path);
 
 // Text-mode reading from a stream opened in binary mode: carriage returns are
 // dropped wherever they stand, and a Ctrl-Z (0x1A) ends the input. The end
@@ -69,6 +117,16 @@ struct TextFile {
 // Reads through stream, chunk bytes at a time: 1 for an interactive stream,
 // where nothing past the line may be consumed, textBufferSize for a file.
 void textOpen(TextFile *text, FILE *stream, size_t chunk);
+
+enum TextEncoding {
+    textPlain,   // no byte order mark
+    textUtf8Bom, // a UTF-8 byte order mark, passed over
+    textUtf16,   // a UTF-16 byte order mark (either byte order): not text to read
+};
+// Looks at the start of a file just opened: a UTF-8 byte order mark (EF BB
+// BF) is passed over, so that it is read as if it were not there; the
+// bytes of a UTF-16 one (FF FE or FE FF) are left where they are.
+TextEncoding textByteOrderMark(TextFile *text);
 // Reads one line like the standard bounded line read: at most size - 1
 // characters, the LF included, then a NUL. Returns the number of characters
 // stored, which may include NUL bytes read from the stream (textLineHasNul

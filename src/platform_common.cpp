@@ -1,10 +1,12 @@
 // The parts of the platform layer that are the same everywhere: name
-// patterns, when a console window is the program's own, and text-mode
-// reading, done by the program itself so that a model file reads byte for
-// byte alike on every platform.
+// patterns, the temporary file's name, when a console window is the
+// program's own, and text-mode
+// reading (byte order marks included), done by the program itself so that a
+// model file reads byte for byte alike on every platform.
 #include "platform.h"
 
 #include <cstring>
+#include <ctime>
 
 static char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -34,6 +36,28 @@ bool matchesPattern(const char *pattern, const char *name) {
         pattern++;
     }
     return *pattern == '\0';
+}
+
+FILE *createTempFile(const char *path, char *tempName, size_t size) {
+    // A name beginning with '.' and ending in ".tmp": never a model file of
+    // the listing, never a database file (whose name ends in ".pdb").
+    static unsigned long serial = 0;
+    size_t dirLen = static_cast<size_t>(baseName(path) - path);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        unsigned long tag = static_cast<unsigned long>(time(nullptr)) ^
+                            static_cast<unsigned long>(clock()) * 40503ul ^ serial++ * 2654435761ul;
+        int n = snprintf(tempName, size, "%.*s.orvmodel-%08lx.tmp", static_cast<int>(dirLen), path,
+                         tag & 0xFFFFFFFFul);
+        if (n < 0 || static_cast<size_t>(n) >= size) {
+            return nullptr;
+        }
+        bool taken = false;
+        FILE *file = createNewFile(tempName, &taken);
+        if (file != nullptr || !taken) {
+            return file;
+        }
+    }
+    return nullptr;
 }
 
 const unsigned char ctrlZ = 0x1A;
@@ -67,6 +91,36 @@ static void findSpecial(TextFile *text) {
         }
     }
     text->special = text->pos + n;
+}
+
+TextEncoding textByteOrderMark(TextFile *text) {
+    // The first three bytes, however few the stream hands over at a time. A
+    // read that finds no more data is left for the next one to find again,
+    // so that the end indicator keeps its meaning.
+    while (text->len < 3 && !text->atEnd) {
+        size_t room = sizeof text->buffer - text->len;
+        size_t n = fread(text->buffer + text->len, 1, text->chunk < room ? text->chunk : room,
+                         text->stream);
+        if (n == 0) {
+            if (ferror(text->stream) != 0) {
+                text->atEnd = true;
+                text->failed = true;
+            }
+            break;
+        }
+        text->len += n;
+    }
+    const unsigned char *b = text->buffer;
+    TextEncoding encoding = textPlain;
+    if (text->len >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        text->pos = 3;
+        encoding = textUtf8Bom;
+    } else if (text->len >= 2 &&
+               ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        encoding = textUtf16;
+    }
+    findSpecial(text);
+    return encoding;
 }
 
 // Refills the buffer; false when the stream has no more data.

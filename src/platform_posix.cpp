@@ -1,9 +1,13 @@
 // The platform layer on POSIX systems (Linux, macOS, the BSDs).
 #include "platform.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,8 +50,7 @@ static bool splitPattern(const char *pattern, char *dir, size_t dirSize, char *n
 
 // Fills entry for the directory entry name, following links. False when the
 // entry has gone or its attributes keep it from the search.
-static bool describeEntry(const FindHandle *search, const char *name, FindData *entry) {
-    int dirFd = dirfd(static_cast<DIR *>(search->handle));
+static bool describeEntry(int dirFd, unsigned attrMask, const char *name, FindData *entry) {
     struct stat st;
     unsigned attrib = 0;
     if (fstatat(dirFd, name, &st, 0) != 0) {
@@ -68,7 +71,7 @@ static bool describeEntry(const FindHandle *search, const char *name, FindData *
         attrib |= attrHidden;
     }
     const unsigned special = attrHidden | attrSystem | attrDirectory;
-    if ((attrib & special & ~search->attrMask) != 0) {
+    if ((attrib & special & ~attrMask) != 0) {
         return false;
     }
     entry->attrib = attrib;
@@ -93,51 +96,90 @@ static int compareNames(const char *a, const char *b) {
     }
 }
 
-// Delivers the entries in name order: each call reads the directory again
-// and takes the first matching name after the one delivered last. That needs
-// no list of names, and a directory of model files is small.
-static int deliverNext(FindHandle *search, FindData *entry, bool first) {
-    DIR *dir = static_cast<DIR *>(search->handle);
-    char best[256] = "";
-    bool found = false;
-    rewinddir(dir);
+static int compareNamesAt(const void *a, const void *b) {
+    return compareNames(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
+}
+
+// The matching names of a folder, read once and sorted once; entries are
+// described as they are delivered.
+struct Listing {
+    DIR *dir;
+    char **names;
+    size_t count;
+    size_t capacity;
+    size_t next;
+};
+
+static void freeListing(Listing *listing) {
+    for (size_t i = 0; i < listing->count; i++) {
+        free(listing->names[i]);
+    }
+    free(listing->names);
+    closedir(listing->dir);
+    free(listing);
+}
+
+// Adds a copy of name; false when memory ran out.
+static bool addName(Listing *listing, const char *name) {
+    if (listing->count == listing->capacity) {
+        size_t capacity = listing->capacity == 0 ? 64 : listing->capacity * 2;
+        void *grown = realloc(listing->names, capacity * sizeof *listing->names);
+        if (grown == nullptr) {
+            return false;
+        }
+        listing->names = static_cast<char **>(grown);
+        listing->capacity = capacity;
+    }
+    char *copy = strdup(name);
+    if (copy == nullptr) {
+        return false;
+    }
+    listing->names[listing->count++] = copy;
+    return true;
+}
+
+// Reads the names in folder dirName that match key (by matches) into a new
+// listing, sorted once; nullptr when the folder cannot be read.
+static Listing *readNames(const char *dirName, bool (*matches)(const char *, const char *),
+                          const char *key) {
+    Listing *listing = static_cast<Listing *>(calloc(1, sizeof(Listing)));
+    if (listing == nullptr) {
+        return nullptr;
+    }
+    listing->dir = opendir(dirName);
+    if (listing->dir == nullptr) {
+        free(listing);
+        return nullptr;
+    }
     for (;;) {
-        struct dirent *de = readdir(dir);
+        struct dirent *de = readdir(listing->dir);
         if (de == nullptr) {
             break;
         }
-        const char *name = de->d_name;
-        if (strlen(name) >= sizeof best || (!first && compareNames(name, search->lastName) <= 0) ||
-            (found && compareNames(name, best) >= 0) || !matchesPattern(search->pattern, name)) {
-            continue;
-        }
-        FindData candidate;
-        if (describeEntry(search, name, &candidate)) {
-            *entry = candidate;
-            strcpy(best, name);
-            found = true;
+        if (strlen(de->d_name) < sizeof(FindData::name) && matches(key, de->d_name) &&
+            !addName(listing, de->d_name)) {
+            freeListing(listing);
+            return nullptr;
         }
     }
-    if (!found) {
-        return -1;
+    if (listing->count > 1) {
+        qsort(listing->names, listing->count, sizeof *listing->names, compareNamesAt);
     }
-    strcpy(search->lastName, best);
-    return 0;
+    return listing;
 }
 
 int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry) {
-    char dirName[4096];
+    char dirName[pathCapacity];
     if (!splitPattern(pattern, dirName, sizeof dirName, search->pattern, sizeof search->pattern)) {
         return -1;
     }
-    DIR *dir = opendir(dirName);
-    if (dir == nullptr) {
+    Listing *listing = readNames(dirName, matchesPattern, search->pattern);
+    if (listing == nullptr) {
         return -1;
     }
-    search->handle = dir;
+    search->handle = listing;
     search->attrMask = attrMask;
-    search->lastName[0] = '\0';
-    if (deliverNext(search, entry, true) != 0) {
+    if (findNext(search, entry) != 0) {
         findClose(search);
         return -1;
     }
@@ -145,12 +187,141 @@ int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindDa
 }
 
 int findNext(FindHandle *search, FindData *entry) {
-    return deliverNext(search, entry, false);
+    Listing *listing = static_cast<Listing *>(search->handle);
+    while (listing->next < listing->count) {
+        if (describeEntry(dirfd(listing->dir), search->attrMask, listing->names[listing->next++],
+                          entry)) {
+            return 0;
+        }
+    }
+    return -1;
 }
 
 void findClose(FindHandle *search) {
     if (search->handle != nullptr) {
-        closedir(static_cast<DIR *>(search->handle));
+        freeListing(static_cast<Listing *>(search->handle));
         search->handle = nullptr;
     }
+}
+
+const char *baseName(const char *path) {
+    const char *slash = strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+bool isSystemHelpOption(const char *) {
+    return false;
+}
+
+static char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+static bool equalWithoutCase(const char *a, const char *b) {
+    for (; *a != '\0' && lowerAscii(*a) == lowerAscii(*b); a++, b++) {
+    }
+    return *a == *b;
+}
+
+FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize) {
+    matches[0] = '\0';
+    FILE *file = fopen(path, "rb");
+    if (file != nullptr || errno != ENOENT) {
+        *status = file != nullptr ? openDone : openMissing;
+        return file;
+    }
+    // No entry of that name: the regular files of its folder whose names
+    // differ from it in letter case alone.
+    *status = openMissing;
+    const char *name = baseName(path);
+    size_t dirLen = static_cast<size_t>(name - path);
+    char dirName[pathCapacity];
+    if (dirLen + 2 > sizeof dirName || *name == '\0') {
+        return nullptr;
+    }
+    memcpy(dirName, path, dirLen);
+    strcpy(dirName + dirLen, dirLen == 0 ? "." : "");
+    Listing *listing = readNames(dirName, equalWithoutCase, name);
+    if (listing == nullptr) {
+        return nullptr;
+    }
+    size_t count = 0;
+    const char *only = nullptr;
+    for (size_t i = 0; i < listing->count; i++) {
+        struct stat st;
+        const char *candidate = listing->names[i];
+        if (fstatat(dirfd(listing->dir), candidate, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            size_t used = strlen(matches);
+            snprintf(matches + used, matchesSize - used, "%s%s", count > 0 ? ", " : "", candidate);
+            only = candidate;
+            count++;
+        }
+    }
+    if (count == 1) {
+        char found[pathCapacity];
+        if (dirLen + strlen(only) < sizeof found) {
+            memcpy(found, path, dirLen);
+            strcpy(found + dirLen, only);
+            file = fopen(found, "rb");
+        }
+        matches[0] = '\0';
+    } else if (count > 1) {
+        *status = openAmbiguous;
+    }
+    freeListing(listing);
+    if (file != nullptr) {
+        *status = openDone;
+    }
+    return file;
+}
+
+bool resolveLinks(const char *path, char *target, size_t size) {
+    if (strlen(path) >= size) {
+        return false;
+    }
+    strcpy(target, path);
+    // As many links as the system itself follows in one path.
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(target, &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true; // not a link, or nothing there yet
+        }
+        char link[pathCapacity];
+        ssize_t n = readlink(target, link, sizeof link);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof link) {
+            return false;
+        }
+        link[n] = '\0';
+        // A relative target is relative to the link's own folder.
+        size_t dirLen = link[0] == '/' ? 0 : static_cast<size_t>(baseName(target) - target);
+        if (dirLen + static_cast<size_t>(n) >= size) {
+            return false;
+        }
+        memcpy(target + dirLen, link, static_cast<size_t>(n) + 1);
+    }
+    return false;
+}
+
+FILE *createNewFile(const char *name, bool *taken) {
+    // The mode fopen gives a new file, less the umask.
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    *taken = fd < 0 && errno == EEXIST;
+    FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && file == nullptr) {
+        close(fd);
+        unlink(name);
+    }
+    return file;
+}
+
+bool replaceFile(const char *tempName, const char *path) {
+    // As on Windows, a file that may not be written is not replaced either.
+    if (access(path, W_OK) != 0 && errno != ENOENT) {
+        return false;
+    }
+    return rename(tempName, path) == 0;
+}
+
+void prepareProcess() {
+    signal(SIGXFSZ, SIG_IGN);
 }

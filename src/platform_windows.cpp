@@ -1,9 +1,13 @@
 // The platform layer on Windows, through the Win32 API.
 #include "platform.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 static_assert(attrReadOnly == FILE_ATTRIBUTE_READONLY && attrHidden == FILE_ATTRIBUTE_HIDDEN &&
@@ -103,7 +107,6 @@ int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindDa
     }
     strcpy(search->pattern, namePart);
     search->attrMask = attrMask;
-    search->lastName[0] = '\0';
 
     WIN32_FIND_DATAA found;
     HANDLE handle = FindFirstFileA(pattern, &found);
@@ -131,4 +134,53 @@ void findClose(FindHandle *search) {
         FindClose(static_cast<HANDLE>(search->handle));
         search->handle = nullptr;
     }
+}
+
+// Nothing to prepare: no signal ends a program on a full disk here.
+void prepareProcess() {}
+
+const char *baseName(const char *path) {
+    const char *name = path;
+    for (const char *p = path; *p != '\0'; p++) {
+        if (*p == '/' || *p == '\\' || *p == ':') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+
+bool isSystemHelpOption(const char *arg) {
+    return strcmp(arg, "/?") == 0;
+}
+
+// The system finds a name without regard to letter case itself.
+FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t) {
+    matches[0] = '\0';
+    FILE *file = fopen(path, "rb");
+    *status = file != nullptr ? openDone : openMissing;
+    return file;
+}
+
+// Links are rare here, and the system replaces a link itself.
+bool resolveLinks(const char *path, char *target, size_t size) {
+    if (strlen(path) >= size) {
+        return false;
+    }
+    strcpy(target, path);
+    return true;
+}
+
+FILE *createNewFile(const char *name, bool *taken) {
+    int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    *taken = fd < 0 && errno == EEXIST;
+    FILE *file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && file == nullptr) {
+        _close(fd);
+        _unlink(name);
+    }
+    return file;
+}
+
+bool replaceFile(const char *tempName, const char *path) {
+    return MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING) != 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ struct Outcome {
     int status;
     long long startTime; // the clock before and after the run
     long long endTime;
+    long long inputTaken; // bytes taken from standard input, -1 when unknown
 };
 
 // A text stream's bytes with CR LF line ends made LF.
@@ -105,20 +107,21 @@ std::string normalised(const std::string &text) {
 }
 
 // Runs the program in scratch.dir with input as its standard input (none at
-// all when noInput). A fileSizeLimit makes every write past that many bytes
-// of a file fail, as on a full disk.
-Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInput = false,
-                   long fileSizeLimit = -1) {
+// all when noInput), started as launch says.
+Outcome runProgram(const Scratch &scratch, const std::string &input, Launch launch = {},
+                   bool noInput = false) {
     Outcome run;
     EXPECT_FALSE(programPath.empty()) << "usage: e2e_tests PROGRAM [gtest options]";
     std::string inPath = scratch.io + "/stdin";
     std::string outPath = scratch.io + "/stdout";
     std::string errPath = scratch.io + "/stderr";
     writeFile(inPath, input);
+    launch.inPath = noInput ? "" : inPath;
     run.startTime = static_cast<long long>(time(nullptr));
     run.status = -1;
-    EXPECT_TRUE(runProcess(programPath, scratch.dir, noInput ? "" : inPath, outPath, errPath,
-                           fileSizeLimit, &run.status))
+    run.inputTaken = -1;
+    EXPECT_TRUE(runProcess(programPath, scratch.dir, launch, outPath, errPath, &run.status,
+                           &run.inputTaken))
         << "could not run " << programPath;
     run.endTime = static_cast<long long>(time(nullptr));
     run.out = normalised(readFile(outPath));
@@ -126,9 +129,20 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, bool noInpu
     return run;
 }
 
-const std::string banner = "Create Model DataBase for Palm OS Orvendel Application\n"
-                           "For Versions 1.3 and greater.\n"
-                           "Available Model Files:\n";
+// Every entry below dir, as paths relative to it.
+std::set<std::string> entriesBelow(const std::string &dir) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(dir, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        names.insert(fs::relative(it->path(), dir, error).generic_string());
+    }
+    return names;
+}
+
+const std::string title = "Create Model DataBase for Palm OS Orvendel Application\n"
+                          "For Versions 1.3 and greater.\n";
+const std::string banner = title + "Available Model Files:\n";
 const std::string prompt = "Enter the name of the GeoMagnetic Model File\n"
                            "Model Name case is same as File Name: [.cof]: ";
 const std::string noFiles = "No model files found in the current directory!\n";
@@ -147,6 +161,17 @@ const std::string workedModel = "    10.5      MODEL-X      01/01/05\n"
 const std::string workedRecord =
     "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
     " 10 0 4.5 0.0 0.0 0.0 999\n";
+
+std::string withCrLf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
 
 uint32_t bigEndian(const std::string &bytes, size_t at) {
     uint32_t v = 0;
@@ -209,6 +234,18 @@ struct Case {
     Where where = everywhere;
 };
 
+// A run with arguments: no listing, no prompt, standard input left unread.
+struct ArgCase {
+    const char *what;
+    std::vector<Entry> setup;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+    std::vector<Expected> after;
+    Where where = everywhere;
+};
+
 void makeEntries(const Scratch &scratch, const std::vector<Entry> &setup) {
     for (const Entry &e : setup) {
         std::string p = scratch.path(e.path);
@@ -241,18 +278,15 @@ void makeEntries(const Scratch &scratch, const std::vector<Entry> &setup) {
     }
 }
 
-void runCase(const Case &c) {
-    if ((c.where == posixOnly && onWindows) || (c.where == windowsOnly && !onWindows)) {
-        return;
-    }
-    SCOPED_TRACE(c.what);
-    Scratch scratch;
-    makeEntries(scratch, c.setup);
-    Outcome run = runProgram(scratch, c.input);
-    EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.status, c.status);
-    for (const Expected &e : c.after) {
+bool runsHere(Where where) {
+    return !((where == posixOnly && onWindows) || (where == windowsOnly && !onWindows));
+}
+
+// Checks the files after a run: those expected, and no other file left
+// behind by the program than the database files it was to write.
+void checkAfter(const Scratch &scratch, const std::set<std::string> &before,
+                const std::vector<Expected> &after, const Outcome &run) {
+    for (const Expected &e : after) {
         bool found = false;
         std::string db = readFile(scratch.path(e.path), &found);
         if (e.kept) {
@@ -269,6 +303,53 @@ void runCase(const Case &c) {
             EXPECT_EQ(checkDatabase(db, e.name, run), e.record) << e.path;
         }
     }
+    for (const std::string &name : entriesBelow(scratch.dir)) {
+        bool written = false;
+        for (const Expected &e : after) {
+            written |= e.name != nullptr && fs::path(e.path).generic_string() == name;
+        }
+        EXPECT_TRUE(before.count(name) == 1 || written) << "left behind: " << name;
+    }
+}
+
+void runCase(const Case &c) {
+    if (!runsHere(c.where)) {
+        return;
+    }
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    makeEntries(scratch, c.setup);
+    std::set<std::string> before = entriesBelow(scratch.dir);
+    Outcome run = runProgram(scratch, c.input);
+    EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    // Nothing past the typed line is taken from standard input.
+    size_t lf = c.input.find('\n');
+    if (run.inputTaken >= 0 && lf != std::string::npos && lf < 20) {
+        EXPECT_EQ(run.inputTaken, static_cast<long long>(lf + 1));
+    }
+    checkAfter(scratch, before, c.after, run);
+}
+
+void runArgCase(const ArgCase &c) {
+    if (!runsHere(c.where)) {
+        return;
+    }
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    makeEntries(scratch, c.setup);
+    std::set<std::string> before = entriesBelow(scratch.dir);
+    Launch launch;
+    launch.args = c.args;
+    Outcome run = runProgram(scratch, "typed\n", launch);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+    if (run.inputTaken >= 0) {
+        EXPECT_EQ(run.inputTaken, 0) << "standard input was read";
+    }
+    checkAfter(scratch, before, c.after, run);
 }
 
 Entry file(const std::string &path, const std::string &content) {
@@ -396,6 +477,63 @@ TEST(Dialogue, NamesAndFiles) {
          "",
          0,
          {{"abcdefghijklmno.pdb", "abcdefghijklmno", simpleRecord}}},
+        {"a published name typed without its extension",
+         {file("WMM.COF", workedModel)},
+         "WMM\n",
+         "\tWMM.COF\n",
+         closing("WMM", "WMM.pdb"),
+         "",
+         0,
+         {{"WMM.pdb", "WMM", workedRecord}}},
+        {"a published name typed in lower case",
+         {file("WMM.COF", workedModel)},
+         "wmm\n",
+         "\tWMM.COF\n",
+         closing("wmm", "wmm.pdb"),
+         "",
+         0,
+         {{"wmm.pdb", "wmm", workedRecord}}},
+        {"a published name typed with its extension in lower case",
+         {dir("sub"), file("sub/WMM.COF", workedModel)},
+         "sub/wmm.cof\n",
+         noFiles,
+         closing("sub/wmm", "sub/wmm.pdb"),
+         "",
+         0,
+         {{"sub/wmm.pdb", "sub/wmm", workedRecord}}},
+        {"an exact match wins over one in another letter case",
+         {file("WMM.COF", simpleModel), file("wmm.cof", workedModel)},
+         "wmm\n",
+         "\tWMM.COF\n\twmm.cof\n",
+         closing("wmm", "wmm.pdb"),
+         "",
+         0,
+         {{"wmm.pdb", "wmm", workedRecord}},
+         posixOnly},
+        {"a Ctrl-Z ends the typed line",
+         {file("abc.cof", simpleModel)},
+         "abc\x1a",
+         "\tabc.cof\n",
+         closing("abc", "abc.pdb"),
+         "",
+         0,
+         {{"abc.pdb", "abc", simpleRecord}}},
+        {"a model file with a UTF-8 byte order mark",
+         {file("bom.cof", "\xEF\xBB\xBF" + std::string(workedModel))},
+         "bom\n",
+         "\tbom.cof\n",
+         closing("bom", "bom.pdb"),
+         "",
+         0,
+         {{"bom.pdb", "bom", workedRecord}}},
+        {"a byte order mark and CR LF line ends",
+         {file("bom.cof", "\xEF\xBB\xBF" + withCrLf(workedModel))},
+         "bom\n",
+         "\tbom.cof\n",
+         closing("bom", "bom.pdb"),
+         "",
+         0,
+         {{"bom.pdb", "bom", workedRecord}}},
         {"a typed line of 19 characters",
          {file("ABCDEFGHIJKLMNO.cof", simpleModel)},
          "ABCDEFGHIJKLMNO.cof\n",
@@ -446,6 +584,16 @@ TEST(Dialogue, Listing) {
          "",
          0,
          {{"k.pdb", "k", simpleRecord}},
+         posixOnly},
+        {"control characters in names are shown as '?'",
+         {file("\x1b[31mred.cof", simpleModel), file("fake\n\tgood.cof", simpleModel),
+          file("del\x7f.cof", simpleModel), file("caf\xc3\xa9.cof", simpleModel)},
+         "del\x7f\n",
+         "\t?[31mred.cof\n\tcaf\xc3\xa9.cof\n\tdel?.cof\n\tfake??good.cof\n",
+         closing("del\x7f", "del\x7f.pdb"),
+         "",
+         0,
+         {{"del\x7f.pdb", "del\x7f", simpleRecord}},
          posixOnly},
         {"hidden and system files are left out, files without the archive bit listed",
          {file("x.cof", simpleModel),
@@ -542,6 +690,58 @@ TEST(Dialogue, RefusedInput) {
          "Error: the database file abc.pdb would overwrite the model file\n",
          1,
          {{"abc.pdb", nullptr, simpleModel, true}}},
+        {"a name that matches several files in other letter cases",
+         {file("WMM.COF", simpleModel), file("wmm.cof", simpleModel)},
+         "Wmm\n",
+         "\tWMM.COF\n\twmm.cof\n",
+         failed,
+         "Error: Wmm.cof matches more than one file: WMM.COF, wmm.cof\n",
+         1,
+         {{"Wmm.pdb", nullptr, ""}},
+         posixOnly},
+        {"a folder is never the model file, whatever its letter case",
+         {dir("ABC.COF")},
+         "abc\n",
+         noFiles,
+         failed,
+         "Error: could not find abc.cof\n",
+         1,
+         {{"abc.pdb", nullptr, ""}}},
+        {"UTF-16 little-endian text",
+         {file("u.cof", std::string("\xFF\xFE"
+                                    "2\0"
+                                    "0\0"
+                                    "\n\0",
+                                    8))},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-16 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, ""}}},
+        {"UTF-16 big-endian text beside an earlier database file",
+         {file("u.cof", std::string("\xFE\xFF"
+                                    "\0"
+                                    "2\0"
+                                    "0\0"
+                                    "\n",
+                                    8)),
+          file("u.pdb", "old")},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-16 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, "old", true}}},
+        {"a faulty model file beside an earlier database file",
+         {file("m.cof", "2025.0 M\n 1 0\n" + std::string(90, '1') + "\n999\n"),
+          file("m.pdb", "an earlier database")},
+         "m\n",
+         "\tm.cof\n",
+         failed,
+         "Error: m.cof line 3 is longer than 83 characters\n",
+         1,
+         {{"m.pdb", nullptr, "an earlier database", true}}},
         {"the database file name is taken by a directory",
          {file("m.cof", simpleModel), dir("m.pdb")},
          "m\n",
@@ -559,7 +759,7 @@ TEST(Dialogue, RefusedInput) {
 TEST(Dialogue, EndOfInputAtThePrompt) {
     for (bool noInput : {false, true}) {
         Scratch scratch;
-        Outcome run = runProgram(scratch, "", noInput);
+        Outcome run = runProgram(scratch, "", {}, noInput);
         EXPECT_EQ(run.out, banner + noFiles + prompt);
         EXPECT_EQ(run.err, "Error: no model file name was typed\n");
         EXPECT_EQ(run.status, 1);
@@ -575,6 +775,16 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
     for (int i = 0; i < 2500; i++) {
         bigRecord += "  1 0 -29380.2 0.0 5.8 0.0 ";
     }
+    // 11 + 2426 * 27 + 22 bytes of record: as large as the handheld holds.
+    std::string edge = "2025.0 EDGE 01/01/25\n";
+    std::string edgeRecord = "2025.0 EDGE";
+    for (int i = 0; i < 2426; i++) {
+        edge += "  1  0    -29380.2        0.0        5.8        0.0\n";
+        edgeRecord += "  1 0 -29380.2 0.0 5.8 0.0 ";
+    }
+    edge += std::string(21, '9') + "\n";
+    edgeRecord += std::string(21, '9') + "\n";
+    EXPECT_EQ(edgeRecord.size(), 65535u);
     const std::string failed = "";
     const Case cases[] = {
         {"no terminator line",
@@ -594,6 +804,14 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
              " bytes long; the handheld holds at most 65535\n",
          0,
          {{"big.pdb", "big", bigRecord + "999\n"}}},
+        {"a record of exactly 65,535 bytes",
+         {file("edge.cof", edge)},
+         "edge\n",
+         "\tedge.cof\n",
+         closing("edge", "edge.pdb"),
+         "",
+         0,
+         {{"edge.pdb", "edge", edgeRecord}}},
         {"an empty model file",
          {file("e.cof", "")},
          "e\n",
@@ -649,6 +867,7 @@ TEST(Dialogue, DiskFullWhileWriting) {
     // No file can grow past the limit: the disk fills in the record's first
     // block, in the middle of the record, or in its last block. Standard
     // output stays below every limit; the record is some 67,000 bytes.
+    // SIGXFSZ keeps its default: the program itself must not die of it.
     std::string model = "2025.0 FULL 01/01/25\n";
     for (int i = 0; i < 2500; i++) {
         model += "  1  0    -29380.2        0.0        5.8        0.0\n";
@@ -658,13 +877,223 @@ TEST(Dialogue, DiskFullWhileWriting) {
         SCOPED_TRACE("files limited to " + std::to_string(limit) + " bytes");
         Scratch scratch;
         writeFile(scratch.path("full.cof"), model);
-        Outcome run = runProgram(scratch, "full\n", false, limit);
+        writeFile(scratch.path("full.pdb"), "the database of an earlier run");
+        std::set<std::string> before = entriesBelow(scratch.dir);
+        Launch launch;
+        launch.fileSizeLimit = limit;
+        Outcome run = runProgram(scratch, "full\n", launch);
         EXPECT_EQ(run.out, banner + "\tfull.cof\n" + prompt);
         EXPECT_EQ(run.err, "Error: could not write full.pdb\n");
         EXPECT_EQ(run.status, 1);
-        EXPECT_FALSE(exists(scratch.path("full.pdb")));
+        EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+        EXPECT_EQ(readFile(scratch.path("full.pdb")), "the database of an earlier run");
         EXPECT_EQ(readFile(scratch.path("full.cof")), model);
     }
+}
+
+TEST(Dialogue, DatabaseFileThatIsALink) {
+    if (onWindows) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    // A failed run leaves the file the link points to as it was; a good one
+    // writes the database there. The link stays a link.
+    for (bool good : {false, true}) {
+        SCOPED_TRACE(good ? "a good model file" : "a faulty model file");
+        Scratch scratch;
+        writeFile(scratch.path("m.cof"), good ? simpleModel : "");
+        ASSERT_TRUE(fs::create_directory(scratch.path("store")));
+        writeFile(scratch.path("store/real.pdb"), "the database of an earlier run");
+        ASSERT_TRUE(makeSymlink("store/real.pdb", scratch.path("m.pdb")));
+        std::set<std::string> before = entriesBelow(scratch.dir);
+        Outcome run = runProgram(scratch, "m\n");
+        EXPECT_EQ(run.status, good ? 0 : 1);
+        EXPECT_EQ(run.err, good ? "" : "Error: m.cof is empty\n");
+        EXPECT_TRUE(fs::is_symlink(scratch.path("m.pdb")));
+        EXPECT_EQ(fs::read_symlink(scratch.path("m.pdb")).string(), "store/real.pdb");
+        EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+        std::string db = readFile(scratch.path("store/real.pdb"));
+        if (good) {
+            EXPECT_EQ(checkDatabase(db, "m", run), simpleRecord);
+        } else {
+            EXPECT_EQ(db, "the database of an earlier run");
+        }
+    }
+}
+
+TEST(Dialogue, ModelFileReadFromStandardInput) {
+    if (onWindows) {
+        GTEST_SKIP() << "no /dev/stdin here";
+    }
+    // The model follows the typed line on the same pipe: not one byte of it
+    // may be taken with the line.
+    std::string model = "2025.0 LONG 01/01/25\n";
+    std::string record = "2025.0 LONG";
+    for (int i = 0; i < 300; i++) {
+        model += "  1  0    -29380.2        0.0        5.8        0.0\n";
+        record += "  1 0 -29380.2 0.0 5.8 0.0 ";
+    }
+    model += "999\n";
+    record += "999\n";
+    Scratch scratch;
+    ASSERT_TRUE(makeSymlink("/dev/stdin", scratch.path("in.cof")));
+    Launch launch;
+    launch.inputThroughPipe = true;
+    Outcome run = runProgram(scratch, "in\n" + model, launch);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(checkDatabase(readFile(scratch.path("in.pdb")), "in", run), record);
+}
+
+TEST(Dialogue, StandardOutputFull) {
+    if (onWindows) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    // The database file is whole and in place before the closing messages
+    // are lost: it stays, and the error says so.
+    Scratch scratch;
+    writeFile(scratch.path("abc.cof"), simpleModel);
+    writeFile(scratch.io + "/stdin", "abc\n");
+    Launch launch;
+    launch.inPath = scratch.io + "/stdin";
+    Outcome run = {"", "", -1, static_cast<long long>(time(nullptr)), 0, -1};
+    ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, "/dev/full", scratch.io + "/err",
+                           &run.status, &run.inputTaken));
+    run.endTime = static_cast<long long>(time(nullptr));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readFile(scratch.io + "/err"),
+              "Error: could not write to standard output; abc.pdb was written, but its messages "
+              "were lost\n");
+    EXPECT_EQ(checkDatabase(readFile(scratch.path("abc.pdb")), "abc", run), simpleRecord);
+}
+
+const std::string usageStart = "Usage: orvmodel\n       orvmodel [--] FILE...\n";
+
+TEST(CommandLine, ModelFilesNamed) {
+    const ArgCase cases[] = {
+        {"one model file",
+         {file("WMM.COF", workedModel)},
+         {"WMM.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "",
+         0,
+         {{"WMM.pdb", "WMM", workedRecord}}},
+        {"several, one failing",
+         {file("a.cof", simpleModel), file("b.cof", workedModel), file("e.cof", "")},
+         {"a.cof", "nothere", "e.cof", "b"},
+         title + closing("a", "a.pdb") + closing("b", "b.pdb"),
+         "Error: could not find nothere.cof\nError: e.cof is empty\n",
+         1,
+         {{"a.pdb", "a", simpleRecord}, {"b.pdb", "b", workedRecord}, {"e.pdb", nullptr, ""}}},
+        {"a path through a dotted folder",
+         {dir("v1.2"), file("v1.2/WMM.COF", workedModel)},
+         {"v1.2/WMM.COF"},
+         title + closing("WMM", "v1.2/WMM.pdb"),
+         "",
+         0,
+         {{"v1.2/WMM.pdb", "WMM", workedRecord}, {"v1.pdb", nullptr, ""}}},
+        {"a base name without '.' gets .cof, found in any letter case",
+         {dir("v1.2"), file("v1.2/WMM.COF", workedModel)},
+         {"v1.2/wmm"},
+         title + closing("wmm", "v1.2/wmm.pdb"),
+         "",
+         0,
+         {{"v1.2/wmm.pdb", "wmm", workedRecord}}},
+        {"the model name ends at the base name's first '.'",
+         {file("a.b.cof", simpleModel)},
+         {"a.b.cof"},
+         title + closing("a", "a.pdb"),
+         "",
+         0,
+         {{"a.pdb", "a", simpleRecord}}},
+        {"a model name over 15 characters",
+         {file("abcdefghijklmnop.cof", simpleModel)},
+         {"abcdefghijklmnop.cof"},
+         title,
+         "Error: the model name of abcdefghijklmnop.cof is longer than 15 characters\n",
+         1,
+         {{"abcdefghijklmnop.pdb", nullptr, ""}}},
+        {"-- ends the options",
+         {file("-x.cof", simpleModel)},
+         {"--", "-x.cof"},
+         title + closing("-x", "-x.pdb"),
+         "",
+         0,
+         {{"-x.pdb", "-x", simpleRecord}}},
+        {"a backslash separates folders",
+         {dir("v1.2"), file("v1.2/WMM.COF", workedModel)},
+         {"v1.2\\wmm"},
+         title + closing("wmm", "v1.2\\wmm.pdb"),
+         "",
+         0,
+         {{"v1.2/wmm.pdb", "wmm", workedRecord}},
+         windowsOnly},
+    };
+    for (const ArgCase &c : cases) {
+        runArgCase(c);
+    }
+}
+
+TEST(CommandLine, Options) {
+    const std::string tryHelp = "Try 'orvmodel --help'.\n";
+    const ArgCase cases[] = {
+        {"--version", {}, {"--version"}, "orvmodel " ORVMODEL_VERSION "\n", "", 0, {}},
+        {"-V",
+         {file("a.cof", simpleModel)},
+         {"a.cof", "-V"},
+         "orvmodel " ORVMODEL_VERSION "\n",
+         "",
+         0,
+         {{"a.pdb", nullptr, ""}}},
+        {"an unknown option", {}, {"-x"}, "", "Error: unknown option -x\n" + tryHelp, 2, {}},
+        {"an unknown long option converts nothing",
+         {file("a.cof", simpleModel)},
+         {"a.cof", "--bogus"},
+         "",
+         "Error: unknown option --bogus\n" + tryHelp,
+         2,
+         {{"a.pdb", nullptr, ""}}},
+        {"a lone -", {}, {"-"}, "", "Error: unknown option -\n" + tryHelp, 2, {}},
+    };
+    for (const ArgCase &c : cases) {
+        runArgCase(c);
+    }
+    // The help: on standard output, with both forms; nothing is converted.
+    std::vector<std::vector<std::string>> helps = {{"--help"}, {"-h", "a.cof"}};
+    if (onWindows) {
+        helps.push_back({"/?"});
+    }
+    for (const std::vector<std::string> &args : helps) {
+        SCOPED_TRACE(args[0]);
+        Scratch scratch;
+        writeFile(scratch.path("a.cof"), simpleModel);
+        Launch launch;
+        launch.args = args;
+        Outcome run = runProgram(scratch, "", launch);
+        EXPECT_EQ(run.out.substr(0, usageStart.size()), usageStart);
+        EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(exists(scratch.path("a.pdb")));
+    }
+}
+
+TEST(CommandLine, FullWindowsPath) {
+    if (!onWindows) {
+        GTEST_SKIP() << "a Windows path";
+    }
+    // As Explorer hands over a dropped file: its full path, drive and all.
+    Scratch scratch;
+    ASSERT_TRUE(fs::create_directory(scratch.path("j.doe")));
+    writeFile(scratch.path("j.doe/WMM.COF"), workedModel);
+    std::string folder = fs::absolute(scratch.path("j.doe")).make_preferred().string();
+    ASSERT_EQ(folder[1], ':');
+    Launch launch;
+    launch.args = {folder + "\\WMM.COF"};
+    Outcome run = runProgram(scratch, "", launch);
+    EXPECT_EQ(run.out, title + closing("WMM", folder + "\\WMM.pdb"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(checkDatabase(readFile(scratch.path("j.doe/WMM.pdb")), "WMM", run), workedRecord);
 }
 
 TEST(Dialogue, ModelFileIsLeftAsItWas) {

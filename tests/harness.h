@@ -6,20 +6,29 @@
 #define ORVMODEL_HARNESS_H
 
 #include <string>
+#include <vector>
 
 // True on Windows, where the program's standard output and standard error
 // are text streams that end a line in CR LF, and files have attributes.
 extern const bool onWindows;
 
-// Runs program with no arguments in folder dir, standard input read from
-// inPath (the null device when inPath is empty), standard output and
-// standard error written to outPath and errPath. With fileSizeLimit >= 0,
-// every write past that many bytes of a file fails as on a full disk (false
-// where that cannot be done). Sets *status to the exit status, or -1 when
-// the program did not end normally; false when it could not be run.
-bool runProcess(const std::string &program, const std::string &dir, const std::string &inPath,
-                const std::string &outPath, const std::string &errPath, long fileSizeLimit,
-                int *status);
+// How the program is started.
+struct Launch {
+    std::vector<std::string> args; // its arguments
+    std::string inPath;            // standard input from this file; the null device when empty
+    bool inputThroughPipe =
+        false;               // the file's bytes come through a pipe (false where there is none)
+    long fileSizeLimit = -1; // >= 0: every write past that many bytes of a file fails
+};
+
+// Runs program in folder dir as launch says, standard output and standard
+// error written to outPath and errPath. Sets *status to the exit status, or
+// -1 when the program did not end normally, and *inputTaken to the bytes it
+// took from its standard input file (-1 where that cannot be told); false
+// when it could not be run as asked.
+bool runProcess(const std::string &program, const std::string &dir, const Launch &launch,
+                const std::string &outPath, const std::string &errPath, int *status,
+                long long *inputTaken);
 
 // POSIX entries: a FIFO, and a symbolic link to target. False elsewhere.
 bool makeFifo(const std::string &path);

@@ -13,13 +13,14 @@ static HANDLE openInherited(const std::string &path, bool write) {
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool runProcess(const std::string &program, const std::string &dir, const std::string &inPath,
-                const std::string &outPath, const std::string &errPath, long fileSizeLimit,
-                int *status) {
-    if (fileSizeLimit >= 0) {
+bool runProcess(const std::string &program, const std::string &dir, const Launch &launch,
+                const std::string &outPath, const std::string &errPath, int *status,
+                long long *inputTaken) {
+    *inputTaken = -1;
+    if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe) {
         return false;
     }
-    HANDLE in = openInherited(inPath.empty() ? "NUL" : inPath, false);
+    HANDLE in = openInherited(launch.inPath.empty() ? "NUL" : launch.inPath, false);
     HANDLE out = openInherited(outPath, true);
     HANDLE err = openInherited(errPath, true);
     bool ran = false;
@@ -33,6 +34,9 @@ bool runProcess(const std::string &program, const std::string &dir, const std::s
         start.hStdError = err;
         PROCESS_INFORMATION process;
         std::string commandLine = "\"" + program + "\"";
+        for (const std::string &a : launch.args) {
+            commandLine += " \"" + a + "\"";
+        }
         if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                            dir.c_str(), &start, &process)) {
             DWORD code = 0;
@@ -40,6 +44,12 @@ bool runProcess(const std::string &program, const std::string &dir, const std::s
                 GetExitCodeProcess(process.hProcess, &code)) {
                 *status = static_cast<int>(code);
                 ran = true;
+                // The handle shares the program's file position.
+                LARGE_INTEGER zero = {};
+                LARGE_INTEGER at;
+                if (!launch.inPath.empty() && SetFilePointerEx(in, zero, &at, FILE_CURRENT)) {
+                    *inputTaken = at.QuadPart;
+                }
             } else {
                 TerminateProcess(process.hProcess, 255);
             }

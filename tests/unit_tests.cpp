@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,13 +233,23 @@ struct Converted {
     std::string record;
 };
 
+// A reader of its own for each case, its buffer filled with bytes that no
+// case holds, so that nothing left from an earlier case can stand in for a
+// byte not read.
+std::unique_ptr<TextFile> newReader(FILE *in, size_t chunk) {
+    std::unique_ptr<TextFile> text(new TextFile);
+    memset(text.get(), 0xA5, sizeof *text);
+    textOpen(text.get(), in, chunk);
+    return text;
+}
+
 Converted runConvert(const std::string &model, size_t chunk) {
-    static TextFile text;
     FILE *in = fileWith(model);
     FILE *out = scratchFile();
-    textOpen(&text, in, chunk);
+    std::unique_ptr<TextFile> text = newReader(in, chunk);
     Converted c;
-    c.result = convert(&text, out);
+    EXPECT_EQ(textByteOrderMark(text.get()), textPlain);
+    c.result = convert(text.get(), out);
     c.record = readAll(out);
     fclose(in);
     fclose(out);
@@ -270,7 +281,7 @@ struct ConvertCase {
     std::string model;
     std::string record;
     bool terminated;
-    unsigned long lines; // lines read
+    unsigned long long lines; // lines read
 };
 
 const std::vector<ConvertCase> &wellFormedCases() {
@@ -303,6 +314,31 @@ const std::vector<ConvertCase> &wellFormedCases() {
          "1 M" + std::string(82, 'x') + "  9\n", true, 3},
         {"terminator of 83 characters", "1 M\n" + std::string(83, '9') + "\n",
          "1 M" + std::string(83, '9') + "\n", true, 2},
+        {"blank lines before the header", "\n   \n\r\n 10.5 M 01/01/05\n 1 0\n9\n",
+         " 10.5 M 1 0 9\n", true, 6},
+        {"a CR as the last byte", "10.5 M\n 1 0\n999\r", "10.5 M 1 0 999", true, 3},
+        // 4 + 9 + 780 * 84 + 3 bytes: the CR is the last byte of the file and
+        // of the first read.
+        {"a CR as the last byte of the first read",
+         "1 M\n" + std::string(8, ' ') + "\n" +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 780; i++) {
+                     lines += std::string(82, 'x') + " \n";
+                 }
+                 return lines;
+             }() +
+             "99\r",
+         "1 M" +
+             [] {
+                 std::string text;
+                 for (int i = 0; i < 780; i++) {
+                     text += std::string(82, 'x') + "  ";
+                 }
+                 return text;
+             }() +
+             "99",
+         true, 783},
     };
     return cases;
 }
@@ -327,7 +363,7 @@ TEST(Convert, RefusedModelFiles) {
         const char *what;
         std::string model;
         ConvertStatus status;
-        unsigned long line;
+        unsigned long long line;
     } cases[] = {
         {"empty file", "", convertEmpty, 1},
         {"only a Ctrl-Z", "\x1A rest", convertEmpty, 1},
@@ -342,6 +378,7 @@ TEST(Convert, RefusedModelFiles) {
         {"NUL byte beside a CR", std::string("1 M\r\n 1 0\r\n 2 \r\0 0\r\n9\n", 22), convertNulByte,
          3},
         {"NUL byte in the terminator line", std::string("1 M\n 1 0\n9\0\n", 12), convertNulByte, 3},
+        {"nothing but blank lines", "\n  \n\r\n", convertEmpty, 3},
     };
     for (size_t chunk : {textBufferSize, size_t(1), size_t(2), size_t(7)}) {
         for (const Case &c : cases) {
@@ -360,36 +397,93 @@ TEST(Convert, WriteFailuresAreReported) {
     }
     setvbuf(full, nullptr, _IONBF, 0); // every write reaches the device
     EXPECT_FALSE(writeHeader(full, "abc", 12, "data", "OrVd"));
-    static TextFile text;
     FILE *in = fileWith(workedExample);
-    textOpen(&text, in, textBufferSize);
-    EXPECT_EQ(convert(&text, full).status, convertWriteError);
+    std::unique_ptr<TextFile> text = newReader(in, textBufferSize);
+    EXPECT_EQ(convert(text.get(), full).status, convertWriteError);
     fclose(in);
     fclose(full);
 }
 
 TEST(TextFile, EndIndicatorHasTheStandardMeaning) {
-    static TextFile text;
     char buff[16];
     FILE *in = fileWith("ab\ncd");
-    textOpen(&text, in, textBufferSize);
-    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 3u);
-    EXPECT_FALSE(textEof(&text)); // a line ending in LF leaves it clear
-    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 2u);
+    std::unique_ptr<TextFile> text = newReader(in, textBufferSize);
+    EXPECT_EQ(textReadLine(text.get(), buff, sizeof buff), 3u);
+    EXPECT_FALSE(textEof(text.get())); // a line ending in LF leaves it clear
+    EXPECT_EQ(textReadLine(text.get(), buff, sizeof buff), 2u);
     EXPECT_STREQ(buff, "cd");
-    EXPECT_TRUE(textEof(&text)); // set by the read that delivered the last line
-    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 0u);
-    EXPECT_FALSE(textError(&text));
+    EXPECT_TRUE(textEof(text.get())); // set by the read that delivered the last line
+    EXPECT_EQ(textReadLine(text.get(), buff, sizeof buff), 0u);
+    EXPECT_FALSE(textError(text.get()));
     fclose(in);
 
     in = fileWith("abcdef\n");
-    textOpen(&text, in, 3);
-    EXPECT_EQ(textReadLine(&text, buff, 4), 3u); // bounded like fgets
+    text = newReader(in, 3);
+    EXPECT_EQ(textReadLine(text.get(), buff, 4), 3u); // bounded like fgets
     EXPECT_STREQ(buff, "abc");
-    EXPECT_EQ(textReadLine(&text, buff, sizeof buff), 4u);
+    EXPECT_EQ(textReadLine(text.get(), buff, sizeof buff), 4u);
     EXPECT_STREQ(buff, "def\n");
-    EXPECT_FALSE(textEof(&text));
+    EXPECT_FALSE(textEof(text.get()));
     fclose(in);
+}
+
+TEST(TextFile, ByteOrderMarks) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string firstLine; // as read after the mark was looked at
+        bool eofAfter;
+    } cases[] = {
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "10.5 M\n9\n",
+         textUtf8Bom, "10.5 M\n", false},
+        {"UTF-8 mark, CR LF",
+         "\xEF\xBB\xBF"
+         "10.5 M\r\n9\r\n",
+         textUtf8Bom, "10.5 M\n", false},
+        {"UTF-8 mark alone", "\xEF\xBB\xBF", textUtf8Bom, "", true},
+        {"UTF-8 mark, a line without LF",
+         "\xEF\xBB\xBF"
+         "ab",
+         textUtf8Bom, "ab", true},
+        {"the mark's bytes later are text", "a\xEF\xBB\xBF\n", textPlain, "a\xEF\xBB\xBF\n", false},
+        {"part of a mark",
+         "\xEF\xBB"
+         "a\n",
+         textPlain,
+         "\xEF\xBB"
+         "a\n",
+         false},
+        {"UTF-16 little-endian",
+         std::string("\xFF\xFE"
+                     "1\0",
+                     4),
+         textUtf16, "", false},
+        {"UTF-16 big-endian",
+         std::string("\xFE\xFF\0"
+                     "1",
+                     4),
+         textUtf16, "", false},
+        {"one byte", "9", textPlain, "9", true},
+        {"an empty file", "", textPlain, "", true},
+    };
+    for (size_t chunk : {textBufferSize, size_t(1), size_t(2)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            FILE *in = fileWith(c.bytes);
+            std::unique_ptr<TextFile> text = newReader(in, chunk);
+            EXPECT_EQ(textByteOrderMark(text.get()), c.encoding);
+            if (c.encoding != textUtf16) {
+                char buff[32];
+                size_t len = textReadLine(text.get(), buff, sizeof buff);
+                EXPECT_EQ(std::string(buff, len), c.firstLine);
+                EXPECT_EQ(textEof(text.get()), c.eofAfter);
+            }
+            fclose(in);
+        }
+    }
 }
 
 TEST(Pattern, MatchesWithoutRegardToCase) {
