@@ -21,8 +21,9 @@ struct Reading {
     std::string record;
 };
 
-// Reads the model file held in bytes with convert.
-Reading convertBytes(const uint8_t *data, size_t size) {
+// Reads the model file held in bytes with convert, with the model check
+// when check is given.
+Reading convertBytes(const uint8_t *data, size_t size, ModelCheck *check = nullptr) {
     static TextFile text;
     // fmemopen takes no empty buffer; an empty file reads the same.
     FILE *in =
@@ -37,7 +38,7 @@ Reading convertBytes(const uint8_t *data, size_t size) {
     bool utf16 = textByteOrderMark(&text) == textUtf16;
     ConvertResult result = {convertDone, 0, 0, false};
     if (!utf16) {
-        result = convert(&text, record);
+        result = convert(&text, record, check);
     }
     fclose(in);
     if (fclose(record) != 0) {
@@ -162,9 +163,11 @@ void require(bool holds, const char *what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reading got = convertBytes(data, size);
-    Reading again = convertBytes(data, size);
-    require(got.status == again.status && got.record == again.record,
-            "the same input gave another record");
+    ModelCheck check;
+    checkStart(&check);
+    Reading again = convertBytes(data, size, &check);
+    require(got.status == again.status && got.line == again.line && got.record == again.record,
+            "the model check changed the record");
 
     if (got.status == convertDone) {
         const std::string &r = got.record;
@@ -193,5 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t slowLen = squeezeSpacesByByte(text, size, slow.data());
     require(fastLen == slowLen && memcmp(fast.data(), slow.data(), fastLen) == 0,
             "the two forms of the squeeze differ");
+
+    // The model check's two readings of a line, on the input as one line.
+    size_t lineLen = size < lineCapacity ? size : lineCapacity;
+    ModelCheck fastCheck;
+    ModelCheck slowCheck;
+    checkStart(&fastCheck);
+    checkStart(&slowCheck);
+    checkCoefficientLine(&fastCheck, text, lineLen, 2);
+    checkCoefficientLineByByte(&slowCheck, text, lineLen, 2);
+    require(memcmp(&fastCheck, &slowCheck, sizeof fastCheck) == 0,
+            "the two readings of the model check differ");
     return 0;
 }

@@ -194,7 +194,8 @@ static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *re
 
 // The record text of the model file, piece by piece; stops at the first
 // failure, which result then holds.
-static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result) {
+static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
+                         ConvertResult *result) {
     char buff[lineCapacity + 1];
     const char *line = nullptr;
     size_t len = 0;
@@ -220,6 +221,9 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
         size_t compacted = compactLine(buff, len, buff);
         if (compacted > 0) {
             buff[compacted] = '\0';
+            if (check != nullptr) {
+                checkHeaderLine(check, buff, compacted, result->line);
+            }
             break;
         }
         if (textEof(inFile)) {
@@ -244,7 +248,13 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
         }
         if (line[0] == '9') {
             result->terminated = true;
+            if (check != nullptr) {
+                checkTerminator(check, result->line);
+            }
             break;
+        }
+        if (check != nullptr) {
+            checkCoefficientLine(check, line, len, result->line);
         }
         char *room = recordRoom(out, len + 1, result);
         if (room == nullptr) {
@@ -263,12 +273,12 @@ static void convertLines(TextFile *inFile, RecordOut *out, ConvertResult *result
     }
 }
 
-ConvertResult convert(TextFile *inFile, FILE *outFile) {
+ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
     ConvertResult result = {convertDone, 1, 0, false};
     RecordOut out;
     out.file = outFile;
     out.used = 0;
-    convertLines(inFile, &out, &result);
+    convertLines(inFile, &out, check, &result);
     if (result.status != convertWriteError) {
         flushRecord(&out, &result); // changes the status only when it fails
     }
@@ -412,7 +422,7 @@ static FILE *openModel(const ModelFiles *files, TextFile *model) {
 // written to a temporary file beside the file it replaces, which takes its
 // place only once it is whole and closed; an existing database file stays
 // as it was until then. True when the database file is in place.
-static bool writeDatabase(const ModelFiles *files, ConvertResult *result) {
+static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelCheck *check) {
     const char dbType[5] = "data";
     const char creatorID[5] = "OrVd";
     const int16_t thisVersion = 12;
@@ -440,7 +450,7 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result) {
 
     *result = {convertWriteError, 0, 0, false};
     if (writeHeader(outFile, files->posModelName, thisVersion, dbType, creatorID)) {
-        *result = convert(&model, outFile);
+        *result = convert(&model, outFile, check);
     }
     if (fclose(inFile) != 0 && result->status == convertDone) {
         result->status = convertReadError;
@@ -467,9 +477,13 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result) {
 // written and the messages could be.
 static bool convertModelFile(const ModelFiles *files) {
     ConvertResult result;
-    if (!writeDatabase(files, &result)) {
+    static ModelCheck check;
+    checkStart(&check);
+    if (!writeDatabase(files, &result, &check)) {
         return false;
     }
+    // What the handheld would misread; the database file is written as it is.
+    reportModelCheck(&check, files->modelFileName, stderr);
     if (!result.terminated) {
         fprintf(stderr, "Warning: %s has no terminator line\n", files->modelFileName);
     }

@@ -3,6 +3,7 @@
 #ifndef ORVMODEL_H
 #define ORVMODEL_H
 
+#include "modelcheck.h"
 #include "platform.h"
 
 #include <cstdint>
@@ -40,6 +41,8 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
 // token followed by one space, no line end. An empty or blank line becomes "".
 void removeSpaces(char *line);
 // Writes the record text of the model file read from inFile to outFile.
-ConvertResult convert(TextFile *inFile, FILE *outFile);
+// With a check, also checks the model's lines as they go by; the record is
+// the same either way.
+ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check = nullptr);
 
 #endif

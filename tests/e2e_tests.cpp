@@ -162,6 +162,21 @@ const std::string workedRecord =
     "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
     " 10 0 4.5 0.0 0.0 0.0 999\n";
 
+// A whole, well-formed model of degree 2 in the published layout.
+const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n"
+                             "  1  0  -29000.5       0.0       11.0        0.0\n"
+                             "  1  1   -1500.2    4600.7        9.5      -20.5\n"
+                             "  2  0   -2500.6       0.0      -11.5        0.0\n"
+                             "  2  1    2900.1   -3100.6       -5.5      -27.5\n"
+                             "  2  2    1600.3    -800.1       -8.5      -12.5\n"
+                             "999999999999999999999999999999999999999999999999\n"
+                             "999999999999999999999999999999999999999999999999\n";
+const std::string wmmRecord =
+    "    2025.0 WMM-TEST  1 0 -29000.5 0.0 11.0 0.0   1 1 -1500.2 4600.7 9.5 "
+    "-20.5   2 0 -2500.6 0.0 -11.5 0.0   2 1 2900.1 -3100.6 -5.5 -27.5 "
+    "  2 2 1600.3 -800.1 -8.5 -12.5 "
+    "999999999999999999999999999999999999999999999999\n";
+
 std::string withCrLf(const std::string &text) {
     std::string out;
     for (char c : text) {
@@ -359,27 +374,30 @@ Entry dir(const std::string &path) {
     return {Entry::directory, path, ""};
 }
 
-const std::string simpleModel = "2025.0 SMALL 01/01/25\n  1  0  -1.5\n9999\n";
-const std::string simpleRecord = "2025.0 SMALL  1 0 -1.5 9999\n";
+const std::string simpleModel =
+    "2025.0 SMALL 01/01/25\n  1  0  -1.5  0.0  0.1  0.0\n  1  1  2.5  -3.5  0.0  0.1\n9999\n";
+const std::string simpleRecord = "2025.0 SMALL  1 0 -1.5 0.0 0.1 0.0   1 1 2.5 -3.5 0.0 0.1 9999\n";
 
 TEST(Dialogue, NamesAndFiles) {
     const Case cases[] = {
-        {"a name without '.' gets .cof",
+        {"a name without '.' gets .cof; the worked example's faults are only warned of",
          {file("abc.cof", workedModel)},
          "abc\n",
          "\tabc.cof\n",
          closing("abc", "abc.pdb"),
-         "",
+         "Warning: abc.cof line 4: degree 10, order 0 where degree 2, order 0 belongs\n"
+         "Warning: abc.cof line 5: the terminator comes after degree 10, order 0; degree 10 runs "
+         "to order 10\n",
          0,
          {{"abc.pdb", "abc", workedRecord}}},
         {"letter case stays as typed",
-         {file("ABC.COF", workedModel)},
+         {file("ABC.COF", wmmModel)},
          "ABC.COF\n",
          "\tABC.COF\n",
          closing("ABC", "ABC.pdb"),
          "",
          0,
-         {{"ABC.pdb", "ABC", workedRecord}}},
+         {{"ABC.pdb", "ABC", wmmRecord}}},
         {"another extension",
          {file("abc.txt", simpleModel)},
          "abc.txt\n",
@@ -478,37 +496,37 @@ TEST(Dialogue, NamesAndFiles) {
          0,
          {{"abcdefghijklmno.pdb", "abcdefghijklmno", simpleRecord}}},
         {"a published name typed without its extension",
-         {file("WMM.COF", workedModel)},
+         {file("WMM.COF", wmmModel)},
          "WMM\n",
          "\tWMM.COF\n",
          closing("WMM", "WMM.pdb"),
          "",
          0,
-         {{"WMM.pdb", "WMM", workedRecord}}},
+         {{"WMM.pdb", "WMM", wmmRecord}}},
         {"a published name typed in lower case",
-         {file("WMM.COF", workedModel)},
+         {file("WMM.COF", wmmModel)},
          "wmm\n",
          "\tWMM.COF\n",
          closing("wmm", "wmm.pdb"),
          "",
          0,
-         {{"wmm.pdb", "wmm", workedRecord}}},
+         {{"wmm.pdb", "wmm", wmmRecord}}},
         {"a published name typed with its extension in lower case",
-         {dir("sub"), file("sub/WMM.COF", workedModel)},
+         {dir("sub"), file("sub/WMM.COF", wmmModel)},
          "sub/wmm.cof\n",
          noFiles,
          closing("sub/wmm", "sub/wmm.pdb"),
          "",
          0,
-         {{"sub/wmm.pdb", "sub/wmm", workedRecord}}},
+         {{"sub/wmm.pdb", "sub/wmm", wmmRecord}}},
         {"an exact match wins over one in another letter case",
-         {file("WMM.COF", simpleModel), file("wmm.cof", workedModel)},
+         {file("WMM.COF", simpleModel), file("wmm.cof", wmmModel)},
          "wmm\n",
          "\tWMM.COF\n\twmm.cof\n",
          closing("wmm", "wmm.pdb"),
          "",
          0,
-         {{"wmm.pdb", "wmm", workedRecord}},
+         {{"wmm.pdb", "wmm", wmmRecord}},
          posixOnly},
         {"a Ctrl-Z ends the typed line",
          {file("abc.cof", simpleModel)},
@@ -519,21 +537,21 @@ TEST(Dialogue, NamesAndFiles) {
          0,
          {{"abc.pdb", "abc", simpleRecord}}},
         {"a model file with a UTF-8 byte order mark",
-         {file("bom.cof", "\xEF\xBB\xBF" + std::string(workedModel))},
+         {file("bom.cof", "\xEF\xBB\xBF" + std::string(wmmModel))},
          "bom\n",
          "\tbom.cof\n",
          closing("bom", "bom.pdb"),
          "",
          0,
-         {{"bom.pdb", "bom", workedRecord}}},
+         {{"bom.pdb", "bom", wmmRecord}}},
         {"a byte order mark and CR LF line ends",
-         {file("bom.cof", "\xEF\xBB\xBF" + withCrLf(workedModel))},
+         {file("bom.cof", "\xEF\xBB\xBF" + withCrLf(wmmModel))},
          "bom\n",
          "\tbom.cof\n",
          closing("bom", "bom.pdb"),
          "",
          0,
-         {{"bom.pdb", "bom", workedRecord}}},
+         {{"bom.pdb", "bom", wmmRecord}}},
         {"a typed line of 19 characters",
          {file("ABCDEFGHIJKLMNO.cof", simpleModel)},
          "ABCDEFGHIJKLMNO.cof\n",
@@ -788,19 +806,24 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
     const std::string failed = "";
     const Case cases[] = {
         {"no terminator line",
-         {file("m.cof", "2025.0 M\n 1 0 1.5\n 2 0 2.5\n")},
+         {file("m.cof", "2025.0 M\n 1 0 1.5 0 0 0\n 1 1 2.5 0 0 0\n")},
          "m\n",
          "\tm.cof\n",
          closing("m", "m.pdb"),
          "Warning: m.cof has no terminator line\n",
          0,
-         {{"m.pdb", "m", "2025.0 M 1 0 1.5  2 0 2.5 "}}},
+         {{"m.pdb", "m", "2025.0 M 1 0 1.5 0 0 0  1 1 2.5 0 0 0 "}}},
         {"a record too large for the handheld",
          {file("big.cof", big + "999\n")},
          "big\n",
          "\tbig.cof\n",
          closing("big", "big.pdb"),
-         "Warning: the record is " + std::to_string(bigRecord.size() + 4) +
+         "Warning: big.cof line 3: degree 1, order 0 where degree 1, order 1 belongs (2499 lines "
+         "in all)\n"
+         "Warning: big.cof line 2502: the terminator comes after degree 1, order 0; degree 1 runs "
+         "to order 1\n"
+         "Warning: the record is " +
+             std::to_string(bigRecord.size() + 4) +
              " bytes long; the handheld holds at most 65535\n",
          0,
          {{"big.pdb", "big", bigRecord + "999\n"}}},
@@ -809,9 +832,26 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          "edge\n",
          "\tedge.cof\n",
          closing("edge", "edge.pdb"),
-         "",
+         "Warning: edge.cof line 3: degree 1, order 0 where degree 1, order 1 belongs (2425 lines "
+         "in all)\n"
+         "Warning: edge.cof line 2428: the terminator comes after degree 1, order 0; degree 1 "
+         "runs to order 1\n",
          0,
          {{"edge.pdb", "edge", edgeRecord}}},
+        {"a model with faults is written as it is, with its warnings",
+         {file("f.cof", "2025.0 F 01/01/25\n  1  0  -1.5  0.0  0.1\n  1  1  2.5\t-3.5  0.0  0.1\n"
+                        "  2  1  x  0  0  0\n9999\n")},
+         "f\n",
+         "\tf.cof\n",
+         closing("f", "f.pdb"),
+         "Warning: f.cof line 2: the line holds 5 fields, not 6 (2 lines in all)\n"
+         "Warning: f.cof line 3: field 3 is not a number (2 lines in all)\n"
+         "Warning: f.cof line 4: degree 2, order 1 where degree 2, order 0 belongs\n"
+         "Warning: f.cof line 5: the terminator comes after degree 2, order 1; degree 2 runs to "
+         "order 2\n",
+         0,
+         {{"f.pdb", "f",
+           "2025.0 F  1 0 -1.5 0.0 0.1   1 1 2.5\t-3.5 0.0 0.1   2 1 x 0 0 0 9999\n"}}},
         {"an empty model file",
          {file("e.cof", "")},
          "e\n",
@@ -926,11 +966,18 @@ TEST(Dialogue, ModelFileReadFromStandardInput) {
     }
     // The model follows the typed line on the same pipe: not one byte of it
     // may be taken with the line.
+    // Degrees 1 to 20 in order: 230 lines, some 12 KB.
     std::string model = "2025.0 LONG 01/01/25\n";
     std::string record = "2025.0 LONG";
-    for (int i = 0; i < 300; i++) {
-        model += "  1  0    -29380.2        0.0        5.8        0.0\n";
-        record += "  1 0 -29380.2 0.0 5.8 0.0 ";
+    for (int n = 1; n <= 20; n++) {
+        for (int m = 0; m <= n; m++) {
+            char line[80];
+            snprintf(line, sizeof line, "%3d%3d    -29380.2        0.0        5.8        0.0\n", n,
+                     m);
+            model += line;
+            record += std::string(n < 10 ? "  " : " ") + std::to_string(n) + " " +
+                      std::to_string(m) + " -29380.2 0.0 5.8 0.0 ";
+        }
     }
     model += "999\n";
     record += "999\n";
@@ -971,33 +1018,33 @@ const std::string usageStart = "Usage: orvmodel\n       orvmodel [--] FILE...\n"
 TEST(CommandLine, ModelFilesNamed) {
     const ArgCase cases[] = {
         {"one model file",
-         {file("WMM.COF", workedModel)},
+         {file("WMM.COF", wmmModel)},
          {"WMM.COF"},
          title + closing("WMM", "WMM.pdb"),
          "",
          0,
-         {{"WMM.pdb", "WMM", workedRecord}}},
+         {{"WMM.pdb", "WMM", wmmRecord}}},
         {"several, one failing",
-         {file("a.cof", simpleModel), file("b.cof", workedModel), file("e.cof", "")},
+         {file("a.cof", simpleModel), file("b.cof", wmmModel), file("e.cof", "")},
          {"a.cof", "nothere", "e.cof", "b"},
          title + closing("a", "a.pdb") + closing("b", "b.pdb"),
          "Error: could not find nothere.cof\nError: e.cof is empty\n",
          1,
-         {{"a.pdb", "a", simpleRecord}, {"b.pdb", "b", workedRecord}, {"e.pdb", nullptr, ""}}},
+         {{"a.pdb", "a", simpleRecord}, {"b.pdb", "b", wmmRecord}, {"e.pdb", nullptr, ""}}},
         {"a path through a dotted folder",
-         {dir("v1.2"), file("v1.2/WMM.COF", workedModel)},
+         {dir("v1.2"), file("v1.2/WMM.COF", wmmModel)},
          {"v1.2/WMM.COF"},
          title + closing("WMM", "v1.2/WMM.pdb"),
          "",
          0,
-         {{"v1.2/WMM.pdb", "WMM", workedRecord}, {"v1.pdb", nullptr, ""}}},
+         {{"v1.2/WMM.pdb", "WMM", wmmRecord}, {"v1.pdb", nullptr, ""}}},
         {"a base name without '.' gets .cof, found in any letter case",
-         {dir("v1.2"), file("v1.2/WMM.COF", workedModel)},
+         {dir("v1.2"), file("v1.2/WMM.COF", wmmModel)},
          {"v1.2/wmm"},
          title + closing("wmm", "v1.2/wmm.pdb"),
          "",
          0,
-         {{"v1.2/wmm.pdb", "wmm", workedRecord}}},
+         {{"v1.2/wmm.pdb", "wmm", wmmRecord}}},
         {"the model name ends at the base name's first '.'",
          {file("a.b.cof", simpleModel)},
          {"a.b.cof"},
@@ -1020,12 +1067,12 @@ TEST(CommandLine, ModelFilesNamed) {
          0,
          {{"-x.pdb", "-x", simpleRecord}}},
         {"a backslash separates folders",
-         {dir("v1.2"), file("v1.2/WMM.COF", workedModel)},
+         {dir("v1.2"), file("v1.2/WMM.COF", wmmModel)},
          {"v1.2\\wmm"},
          title + closing("wmm", "v1.2\\wmm.pdb"),
          "",
          0,
-         {{"v1.2/wmm.pdb", "wmm", workedRecord}},
+         {{"v1.2/wmm.pdb", "wmm", wmmRecord}},
          windowsOnly},
     };
     for (const ArgCase &c : cases) {
@@ -1084,7 +1131,7 @@ TEST(CommandLine, FullWindowsPath) {
     // As Explorer hands over a dropped file: its full path, drive and all.
     Scratch scratch;
     ASSERT_TRUE(fs::create_directory(scratch.path("j.doe")));
-    writeFile(scratch.path("j.doe/WMM.COF"), workedModel);
+    writeFile(scratch.path("j.doe/WMM.COF"), wmmModel);
     std::string folder = fs::absolute(scratch.path("j.doe")).make_preferred().string();
     ASSERT_EQ(folder[1], ':');
     Launch launch;
@@ -1093,15 +1140,15 @@ TEST(CommandLine, FullWindowsPath) {
     EXPECT_EQ(run.out, title + closing("WMM", folder + "\\WMM.pdb"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(checkDatabase(readFile(scratch.path("j.doe/WMM.pdb")), "WMM", run), workedRecord);
+    EXPECT_EQ(checkDatabase(readFile(scratch.path("j.doe/WMM.pdb")), "WMM", run), wmmRecord);
 }
 
 TEST(Dialogue, ModelFileIsLeftAsItWas) {
     Scratch scratch;
-    writeFile(scratch.path("abc.cof"), workedModel);
+    writeFile(scratch.path("abc.cof"), wmmModel);
     Outcome run = runProgram(scratch, "abc\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(readFile(scratch.path("abc.cof")), workedModel);
+    EXPECT_EQ(readFile(scratch.path("abc.cof")), wmmModel);
 }
 
 } // namespace

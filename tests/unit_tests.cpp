@@ -1,4 +1,5 @@
 // Unit tests of the header writer, the line compaction and the conversion.
+#include "modelcheck.h"
 #include "orvmodel.h"
 #include "pdb.h"
 #include "squeeze.h"
@@ -483,6 +484,169 @@ TEST(TextFile, ByteOrderMarks) {
             }
             fclose(in);
         }
+    }
+}
+
+// The warnings the check gives for a model file, as the program prints them.
+std::string warningsFor(const std::string &model, size_t chunk = textBufferSize) {
+    FILE *in = fileWith(model);
+    FILE *out = scratchFile();
+    std::unique_ptr<TextFile> text = newReader(in, chunk);
+    textByteOrderMark(text.get());
+    ModelCheck check;
+    checkStart(&check);
+    EXPECT_EQ(convert(text.get(), out, &check).status, convertDone);
+    FILE *err = scratchFile();
+    reportModelCheck(&check, "m.cof", err);
+    EXPECT_EQ(checkFoundFaults(&check), ftell(err) > 0);
+    std::string warnings = readAll(err);
+    fclose(in);
+    fclose(out);
+    fclose(err);
+    return warnings;
+}
+
+// A model of the given degree with every line in order, as the model
+// files lay it out; fields replaced by line number (1 for the first
+// coefficient line) where the table says.
+std::string modelOfDegree(int degree,
+                          const char *header = "    2025.0            TEST            11/13/2024") {
+    std::string model = std::string(header) + "\n";
+    for (int n = 1; n <= degree; n++) {
+        for (int m = 0; m <= n; m++) {
+            char line[96];
+            snprintf(line, sizeof line, "%3d%3d%12.1f%11.1f%11.1f%11.1f\n", n, m, -29404.5 + n,
+                     m == 0 ? 0.0 : 4500.25 - m, 6.5, m == 0 ? 0.0 : -0.5);
+            model += line;
+        }
+    }
+    return model;
+}
+
+// The model with line k (counting the header as 1) replaced, or removed
+// when with is null.
+std::string withLine(const std::string &model, int k, const char *with) {
+    size_t start = 0;
+    for (int i = 1; i < k; i++) {
+        start = model.find('\n', start) + 1;
+    }
+    size_t end = model.find('\n', start) + 1;
+    return model.substr(0, start) + (with != nullptr ? std::string(with) + "\n" : "") +
+           model.substr(end);
+}
+
+const std::string terminator = "999999999999999999999999999999999999999999999999\n";
+
+TEST(ModelCheck, WellFormedModelsGiveNoWarning) {
+    const std::string clean = modelOfDegree(12) + terminator + terminator;
+    for (size_t chunk : {textBufferSize, size_t(7)}) {
+        EXPECT_EQ(warningsFor(clean, chunk), "");
+        EXPECT_EQ(warningsFor(withCrLf(clean), chunk), "") << "CR LF";
+        EXPECT_EQ(warningsFor("\xEF\xBB\xBF" + withCrLf(clean), chunk), "") << "byte order mark";
+    }
+    // Blank lines, a last terminator without LF, lines after it not looked at.
+    std::string loose =
+        modelOfDegree(2, "2025.0 LOOSE 11/13/2024\n\n   ") + "999\nnot a line of the model\n";
+    EXPECT_EQ(warningsFor(loose), "");
+    EXPECT_EQ(warningsFor(modelOfDegree(1) + "9"), "");
+    // Numbers as the model files write them, spaced any way.
+    EXPECT_EQ(warningsFor("2025.0 M\n1 0 -29404.5 0 12 0.0\n 1   1 7 -0.0 123456789.5 1\n9\n"), "");
+}
+
+TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
+    const std::string model = modelOfDegree(3); // lines 2 to 10: (1,0) ... (3,3)
+    const std::string end = terminator;
+    const std::string w = "Warning: m.cof line ";
+    struct Case {
+        const char *what;
+        std::string model;
+        std::string warnings;
+    } cases[] = {
+        {"header without a number", withLine(model, 1, "WMM-2025 2025.0 11/13/2024") + end,
+         w + "1: the header line does not begin with a number (the model's epoch)\n"},
+        {"a line of five numbers", withLine(model, 4, "  2  0 -29402.5 0.0 6.5") + end,
+         w + "4: the line holds 5 fields, not 6\n"},
+        {"two lines of seven",
+         withLine(withLine(model, 3, "  1  1 1 2 3 4 5"), 6, "  2  2 1 2 3 4 5") + end,
+         w + "3: the line holds 7 fields, not 6 (2 lines in all)\n"},
+        {"a tab joins two numbers", withLine(model, 5, "  2  1 -29402.5\t4499.25 6.5 -0.5") + end,
+         w + "5: the line holds 5 fields, not 6\n" + w + "5: field 3 is not a number\n"},
+        {"a word for a number", withLine(model, 6, "  2  2 -29402.5 4498.25 six -0.5") + end,
+         w + "6: field 5 is not a number\n"},
+        {"numbers not as the model files write them",
+         withLine(withLine(withLine(model, 2, "  1  0 1.2.3 0 0 0"), 3, "  1  1 1 - 0 0"), 4,
+                  "  2  0 .5 1e3 0 0") +
+             end,
+         w + "2: field 3 is not a number (3 lines in all)\n"},
+        {"a degree that is not a whole number", withLine(model, 7, "  3.0  0 1 2 3 4") + end,
+         w + "7: field 1 is not a whole number\n"},
+        {"an order above its degree", withLine(model, 3, "  1  2 1 2 3 4") + end,
+         w + "3: degree 1, order 2 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        {"degree 0", withLine(model, 2, "  0  0 1 2 3 4") + end,
+         w + "2: degree 0, order 0 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        {"a missing line", withLine(model, 5, nullptr) + end,
+         w + "5: degree 2, order 2 where degree 2, order 1 belongs\n"},
+        {"a repeated line", withLine(model, 4, "  1  1 1 2 3 4\n  2  0 1 2 3 4") + end,
+         w + "4: degree 1, order 1 where degree 2, order 0 belongs\n"},
+        {"a line out of place", withLine(model, 8, "  3  2 1 2 3 4") + end,
+         w + "8: degree 3, order 2 where degree 3, order 1 belongs (2 lines in all)\n"},
+        {"the last degree stops short", withLine(model, 10, nullptr) + end,
+         w + "10: the terminator comes after degree 3, order 2; degree 3 runs to order 3\n"},
+        {"several kinds, in the order of their first lines",
+         withLine(withLine(model, 9, "  3  2 1 2 3"), 4, "  2  0 x 2 3 4") + end,
+         w + "4: field 3 is not a number\n" + w + "9: the line holds 5 fields, not 6\n"},
+        {"the worked example", workedExample,
+         w + "4: degree 10, order 0 where degree 2, order 0 belongs\n" + w +
+             "5: the terminator comes after degree 10, order 0; degree 10 runs to order 10\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(warningsFor(c.model), c.warnings);
+        EXPECT_EQ(warningsFor(withCrLf(c.model), 7), c.warnings) << "CR LF";
+    }
+}
+
+TEST(ModelCheck, BothReadingsOfALineAgree) {
+    // The reading sixteen characters at a time against the one a character
+    // at a time, on lines around its edges: 16 and 64 characters, signs and
+    // dots in every place, long degrees.
+    std::vector<std::string> lines = {
+        "  1  0  -29404.5       0.0        6.7        0.0",
+        "1 0 1 2 3 4     ",
+        std::string(40, ' ') + "12 3 4.5 -6 7. 8",
+        "  1  0 -2 -3.5 -.5 4",
+        "  1  0 -2 -3.5 5.- 4",
+        "  1  0 -2 -3.5 5-5 4",
+        "  1  0 -2 -3.5 1.2.3 4        ",
+        " -1  0 -2 -3.5 1.2 4          ",
+        "  1 -0 -2 -3.5 1.2 4          ",
+        "1234  0 -2 -3.5 1.2 4         ",
+        "  1  0. -2 -3.5 1.2 4         ",
+        "  1  0 -2 -3.5 1.2 4 5        ",
+        "  1  0 -2 -3.5 1.2\t4         ",
+        " 99 99 1 2 3 4" + std::string(50, ' '),
+        " 99 99 1 2 3 4" + std::string(51, ' '),
+    };
+    std::mt19937 random(5);
+    const char alphabet[] = "  0123456789.-";
+    for (int k = 0; k < 20000; k++) {
+        std::string line = " 12  7 ";
+        size_t len = 16 + random() % 50;
+        while (line.size() < len) {
+            line += alphabet[random() % (sizeof alphabet - 1)];
+        }
+        lines.push_back(line);
+    }
+    for (const std::string &line : lines) {
+        ModelCheck fast;
+        ModelCheck byByte;
+        checkStart(&fast);
+        checkStart(&byByte);
+        checkCoefficientLine(&fast, line.data(), line.size(), 2);
+        checkCoefficientLineByByte(&byByte, line.data(), line.size(), 2);
+        ASSERT_EQ(memcmp(&fast, &byByte, sizeof fast), 0) << "line \"" << line << '"';
     }
 }
 

@@ -1,0 +1,59 @@
+// The check of a model file's coefficient layout: what the handheld, which
+// reads the record's fields separated by spaces, would misread. After the
+// header line (the model's epoch, its name and a date) come six fields a
+// line: degree n, order m, the coefficients g and h and their yearly
+// changes, for every degree and order up to the model's degree, in order:
+// (1,0), (1,1), (2,0), (2,1), (2,2) and so on. The check only looks: what is
+// written is the conversion's business alone.
+#ifndef ORVMODEL_MODELCHECK_H
+#define ORVMODEL_MODELCHECK_H
+
+#include <cstddef>
+#include <cstdio>
+
+enum ModelFault {
+    faultHeader,      // the header line does not begin with a number
+    faultFieldCount,  // a coefficient line without exactly six fields
+    faultNotNumber,   // a field that is not a number of its kind
+    faultDegreeOrder, // an order above its degree, or a degree below 1
+    faultSequence,    // a line out of the order of degrees and orders
+    faultShortDegree, // the terminator comes before the last degree's last order
+    modelFaultKinds,
+};
+
+// The first line with a fault of one kind, what it was, and how many lines
+// have it.
+struct FaultTally {
+    unsigned long long line;
+    unsigned long long count;
+    long long a; // what the first line showed: a field count, a field's
+    long long b; // number, or a degree and order
+    long long c; // (for the sequence, the degree and order expected)
+    long long d;
+};
+
+struct ModelCheck {
+    FaultTally faults[modelFaultKinds];
+    long long degree; // the degree and order the next line should have
+    long long order;
+};
+
+void checkStart(ModelCheck *check);
+// The header line, len characters at line (an LF at the end is no field).
+void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned long long lineNo);
+// A line between the header and the terminator; blank lines hold nothing.
+void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
+                          unsigned long long lineNo);
+// The same, one character at a time: what checkCoefficientLine does with a
+// line its faster reading does not take, and the measure of that reading.
+void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
+                                unsigned long long lineNo);
+// The terminator line has come.
+void checkTerminator(ModelCheck *check, unsigned long long lineNo);
+// True when some line has a fault.
+bool checkFoundFaults(const ModelCheck *check);
+// One "Warning: NAME line N: ..." line on err for each kind of fault found,
+// in the order of their first lines.
+void reportModelCheck(const ModelCheck *check, const char *name, FILE *err);
+
+#endif
