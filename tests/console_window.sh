@@ -1,8 +1,8 @@
 #!/bin/sh
 # The Windows program in a console of its own (what a double click in
 # Explorer gives it): Wine makes one for a program started on a terminal.
-# It must end by asking for Enter and wait for it; with input redirected it
-# must not. Usage: console_window.sh EMULATOR... PROGRAM
+# It must end by asking for Enter and wait for it, also with files dropped on
+# it (their paths as arguments); with input redirected it must not. Usage: console_window.sh EMULATOR... PROGRAM
 set -eu
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvmodel-console-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -40,6 +40,22 @@ screen own.out | grep -q 'PressEntertoclosethiswindow\.$' ||
 [ -f abc.pdb ] || fail "no database file"
 rm abc.pdb
 
+# Files dropped on the program in Explorer: their paths as arguments, in a
+# console of its own. It converts them, then waits for Enter too.
+(sleep 4; printf '\r'; sleep 1) | {
+    start=$(date +%s)
+    script -qec "$command abc.cof" /dev/null > dropped.out || fail "exit status $? with a file dropped"
+    echo $(( $(date +%s) - start )) > elapsed
+}
+elapsed=$(cat elapsed)
+screen dropped.out | grep -q 'abcmodelisnowready' || fail "no closing messages: $(screen dropped.out)"
+screen dropped.out | grep -q 'Available' && fail "a listing with a file dropped: $(screen dropped.out)"
+screen dropped.out | grep -q 'PressEntertoclosethiswindow\.$' ||
+    fail "no question before closing with a file dropped: $(screen dropped.out)"
+[ "$elapsed" -ge 4 ] || fail "ended after ${elapsed}s with a file dropped, without waiting for Enter"
+[ -f abc.pdb ] || fail "no database file from the file dropped"
+rm abc.pdb
+
 # Redirected input: the same console, but nobody there to answer.
 printf 'abc\n' > typed
 script -qec "$command < typed" /dev/null < /dev/null > redirected.out ||
@@ -49,4 +65,4 @@ screen redirected.out | grep -q 'abcmodelisnowready' ||
 if screen redirected.out | grep -q 'PressEnter'; then
     fail "asked for Enter with redirected input"
 fi
-echo "console_window: waits in a console of its own, not with redirected input"
+echo "console_window: waits in a console of its own, with or without files dropped, not with redirected input"

@@ -1149,6 +1149,10 @@ TEST(Dialogue, ModelFileIsLeftAsItWas) {
     Outcome run = runProgram(scratch, "abc\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(scratch.path("abc.cof")), wmmModel);
+    // The database file has the permissions of any file newly created.
+    writeFile(scratch.path("new.txt"), "");
+    EXPECT_EQ(fs::status(scratch.path("abc.pdb")).permissions(),
+              fs::status(scratch.path("new.txt")).permissions());
 }
 
 } // namespace
