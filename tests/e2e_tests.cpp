@@ -4,6 +4,7 @@
 // Windows program; a case that needs what only one system has says so.
 //
 // Usage: e2e_tests PROGRAM [gtest options]
+#include "crlf.h"
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -176,17 +177,6 @@ const std::string wmmRecord =
     "-20.5   2 0 -2500.6 0.0 -11.5 0.0   2 1 2900.1 -3100.6 -5.5 -27.5 "
     "  2 2 1600.3 -800.1 -8.5 -12.5 "
     "999999999999999999999999999999999999999999999999\n";
-
-std::string withCrLf(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
 
 uint32_t bigEndian(const std::string &bytes, size_t at) {
     uint32_t v = 0;

@@ -1,4 +1,5 @@
 // Unit tests of the header writer, the line compaction and the conversion.
+#include "crlf.h"
 #include "modelcheck.h"
 #include "orvmodel.h"
 #include "pdb.h"
@@ -265,17 +266,6 @@ const char *workedExample = "    10.5      MODEL-X      01/01/05\n"
                             "999\n";
 const char *workedRecord = "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
                            " 10 0 4.5 0.0 0.0 0.0 999\n";
-
-std::string withCrLf(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
 
 struct ConvertCase {
     const char *what;
