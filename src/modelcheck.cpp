@@ -134,13 +134,13 @@ inline long long shortWholeNumber(const char *line, unsigned digits) {
 }
 
 // The common case, sixteen characters at a time and almost without a branch
-// on the text: true only when a compacted line of 16 to 64 characters holds
-// exactly six numbers as the model files write them, the first two whole
-// numbers of one to three digits, whose values it puts in *n and *m. False
-// sends the line to the reading of one character at a time, which finds
-// out what is wrong, if anything.
+// on the text: true only when a line of 16 to 63 characters (its LF aside;
+// the bit above the last character must stay free) holds exactly six numbers as the model files
+// write them, the first two whole numbers of one to three digits, whose values it puts in *n and
+// *m. False sends the line to the reading of one character at a time, which finds out what is
+// wrong, if anything.
 static bool plainCoefficientLine(const char *line, size_t len, long long *n, long long *m) {
-    if (len < 16 || len > 64) {
+    if (len < 16 || len > 63) {
         return false;
     }
     Classes c = {0, 0, 0, 0};

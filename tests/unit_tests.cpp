@@ -618,6 +618,9 @@ TEST(ModelCheck, BothReadingsOfALineAgree) {
         "  1  0 -2 -3.5 1.2\t4         ",
         " 99 99 1 2 3 4" + std::string(50, ' '),
         " 99 99 1 2 3 4" + std::string(51, ' '),
+        "  1  0 -2 -3.5 1.2" + std::string(45, ' ') + "-",
+        "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "-",
+        "  1  0 -2 -3.5 1.2" + std::string(43, ' ') + "-",
     };
     std::mt19937 random(5);
     const char alphabet[] = "  0123456789.-";
