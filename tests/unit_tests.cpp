@@ -267,6 +267,14 @@ const char *workedExample = "    10.5      MODEL-X      01/01/05\n"
 const char *workedRecord = "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
                            " 10 0 4.5 0.0 0.0 0.0 999\n";
 
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; i++) {
+        out += text;
+    }
+    return out;
+}
+
 struct ConvertCase {
     const char *what;
     std::string model;
@@ -311,25 +319,9 @@ const std::vector<ConvertCase> &wellFormedCases() {
         // 4 + 9 + 780 * 84 + 3 bytes: the CR is the last byte of the file and
         // of the first read.
         {"a CR as the last byte of the first read",
-         "1 M\n" + std::string(8, ' ') + "\n" +
-             [] {
-                 std::string lines;
-                 for (int i = 0; i < 780; i++) {
-                     lines += std::string(82, 'x') + " \n";
-                 }
-                 return lines;
-             }() +
+         "1 M\n" + std::string(8, ' ') + "\n" + repeated(std::string(82, 'x') + " \n", 780) +
              "99\r",
-         "1 M" +
-             [] {
-                 std::string text;
-                 for (int i = 0; i < 780; i++) {
-                     text += std::string(82, 'x') + "  ";
-                 }
-                 return text;
-             }() +
-             "99",
-         true, 783},
+         "1 M" + repeated(std::string(82, 'x') + "  ", 780) + "99", true, 783},
     };
     return cases;
 }
