@@ -49,6 +49,8 @@ void findClose(FindHandle *search);
 // Wildcard match of a file name against a pattern, without regard to the
 // case of ASCII letters.
 bool matchesPattern(const char *pattern, const char *name);
+// Two names equal without regard to the case of ASCII letters.
+bool equalWithoutCase(const char *a, const char *b);
 
 // The longest path the program handles, its NUL included.
 const size_t pathCapacity = 4096;

@@ -12,6 +12,12 @@ static char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool equalWithoutCase(const char *a, const char *b) {
+    for (; *a != '\0' && lowerAscii(*a) == lowerAscii(*b); a++, b++) {
+    }
+    return *a == *b;
+}
+
 bool matchesPattern(const char *pattern, const char *name) {
     // Iterative wildcard match: on a mismatch after a '*', let that '*'
     // swallow one more character and try again.

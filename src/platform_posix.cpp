@@ -213,16 +213,6 @@ bool isSystemHelpOption(const char *) {
     return false;
 }
 
-static char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-static bool equalWithoutCase(const char *a, const char *b) {
-    for (; *a != '\0' && lowerAscii(*a) == lowerAscii(*b); a++, b++) {
-    }
-    return *a == *b;
-}
-
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize) {
     matches[0] = '\0';
     FILE *file = fopen(path, "rb");
@@ -232,19 +222,17 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
     }
     // No entry of that name: the regular files of its folder whose names
     // differ from it in letter case alone.
-    *status = openMissing;
-    const char *name = baseName(path);
-    size_t dirLen = static_cast<size_t>(name - path);
     char dirName[pathCapacity];
-    if (dirLen + 2 > sizeof dirName || *name == '\0') {
-        return nullptr;
+    char name[sizeof(FindData::name)];
+    Listing *listing = nullptr;
+    if (splitPattern(path, dirName, sizeof dirName, name, sizeof name) && name[0] != '\0') {
+        listing = readNames(dirName, equalWithoutCase, name);
     }
-    memcpy(dirName, path, dirLen);
-    strcpy(dirName + dirLen, dirLen == 0 ? "." : "");
-    Listing *listing = readNames(dirName, equalWithoutCase, name);
     if (listing == nullptr) {
+        *status = openMissing;
         return nullptr;
     }
+    size_t dirLen = static_cast<size_t>(baseName(path) - path);
     size_t count = 0;
     const char *only = nullptr;
     for (size_t i = 0; i < listing->count; i++) {
@@ -257,20 +245,16 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
             count++;
         }
     }
-    if (count == 1) {
-        char found[pathCapacity];
-        if (dirLen + strlen(only) < sizeof found) {
-            memcpy(found, path, dirLen);
-            strcpy(found + dirLen, only);
-            file = fopen(found, "rb");
-        }
-        matches[0] = '\0';
-    } else if (count > 1) {
-        *status = openAmbiguous;
+    char found[pathCapacity];
+    if (count == 1 && dirLen + strlen(only) < sizeof found) {
+        memcpy(found, path, dirLen);
+        strcpy(found + dirLen, only);
+        file = fopen(found, "rb");
     }
     freeListing(listing);
-    if (file != nullptr) {
-        *status = openDone;
+    *status = file != nullptr ? openDone : (count > 1 ? openAmbiguous : openMissing);
+    if (count <= 1) {
+        matches[0] = '\0';
     }
     return file;
 }
