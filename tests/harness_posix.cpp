@@ -62,7 +62,6 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
             _exit(127);
         }
         if (launch.fileSizeLimit >= 0) {
-            // SIGXFSZ keeps its default: the program must see to it itself.
             struct rlimit limit;
             limit.rlim_cur = static_cast<rlim_t>(launch.fileSizeLimit);
             limit.rlim_max = static_cast<rlim_t>(launch.fileSizeLimit);
@@ -70,6 +69,8 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 _exit(127);
             }
         }
+        // SIGXFSZ at its default, whatever the tests do with it: the program
+        // must see to a file size limit itself.
         signal(SIGXFSZ, SIG_DFL);
         execv(program.c_str(), argv.data());
         _exit(127);
