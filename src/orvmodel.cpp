@@ -376,10 +376,11 @@ static bool namesFromArgument(const char *arg, ModelFiles *files) {
                      dot == nullptr ? ".cof" : "");
     int m = snprintf(files->pdbFileName, sizeof files->pdbFileName, "%.*s%.*s.pdb",
                      static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
-    if (n < 0 || m < 0 || static_cast<size_t>(n) >= sizeof files->modelFileName ||
+    if (strlen(arg) > longestPath || n < 0 || m < 0 ||
+        static_cast<size_t>(n) >= sizeof files->modelFileName ||
         static_cast<size_t>(m) >= sizeof files->pdbFileName) {
         fprintf(stderr, "Error: the path %s is longer than %lu characters\n", arg,
-                static_cast<unsigned long>(pathCapacity - 6));
+                static_cast<unsigned long>(longestPath));
         return false;
     }
     memcpy(files->posModelName, base, modelNameLen);
@@ -420,8 +421,9 @@ static FILE *openModel(const ModelFiles *files, TextFile *model) {
 
 // Writes the database file of one model file: whole, or not at all. It is
 // written to a temporary file beside the file it replaces, which takes its
-// place only once it is whole and closed; an existing database file stays
-// as it was until then. True when the database file is in place.
+// place only once it is whole, on the disk and closed; an existing database
+// file stays as it was until then, and keeps its permissions. True when the
+// database file is in place and on the disk.
 static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelCheck *check) {
     const char dbType[5] = "data";
     const char creatorID[5] = "OrVd";
@@ -432,8 +434,14 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     if (inFile == nullptr) {
         return false;
     }
+    // A device, a FIFO or a socket is never replaced by a file.
+    if (isSpecialFile(files->pdbFileName)) {
+        fprintf(stderr, "Error: the database file %s is not a regular file\n", files->pdbFileName);
+        fclose(inFile);
+        return false;
+    }
     char target[pathCapacity];
-    char tempName[pathCapacity + 32];
+    char tempName[pathCapacity];
     FILE *outFile = nullptr;
     if (resolveLinks(files->pdbFileName, target, sizeof target)) {
         outFile = createTempFile(target, tempName, sizeof tempName);
@@ -455,6 +463,9 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     if (fclose(inFile) != 0 && result->status == convertDone) {
         result->status = convertReadError;
     }
+    if (result->status == convertDone && !syncFile(outFile)) {
+        result->status = convertWriteError;
+    }
     if (fclose(outFile) != 0 && result->status == convertDone) {
         result->status = convertWriteError;
     }
@@ -466,8 +477,14 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     } else {
         placed = true;
     }
-    if (!placed && remove(tempName) != 0) {
+    if (!placed && !removeTempFile(tempName)) {
         fprintf(stderr, "Error: could not remove the incomplete %s\n", tempName);
+    }
+    // The new name on the disk too: until then a crash could bring back the
+    // earlier file, or no file at all.
+    if (placed && !syncFolder(target)) {
+        fprintf(stderr, "Error: could not write %s\n", files->pdbFileName);
+        return false;
     }
     return placed;
 }

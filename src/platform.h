@@ -54,10 +54,22 @@ bool equalWithoutCase(const char *a, const char *b);
 
 // The longest path the program handles, its NUL included.
 const size_t pathCapacity = 4096;
+// The length of the name of a temporary file: ".orvmodel-XXXXXXXX.tmp".
+const size_t tempNameLength = 22;
+// The longest path of a model file named on the command line: the
+// temporary file beside its database file, whose name may be 21 characters
+// longer than the path's last part (of one character at least), fits in
+// pathCapacity too.
+const size_t longestPath = pathCapacity - tempNameLength;
 
 // Whatever the process needs of the system before it starts: on POSIX, a
 // write past a file size limit fails like one on a full disk instead of
-// ending the program.
+// ending the program. And an interruption (SIGINT, SIGTERM or SIGHUP on
+// POSIX; Ctrl-C, Ctrl-Break or a closed console window on Windows) removes
+// the temporary file that createNewFile made and that neither replaceFile
+// nor removeTempFile has dealt with yet, then ends the program as the
+// interruption would have ended it. A signal ignored when the program
+// starts (as nohup ignores SIGHUP) stays ignored.
 void prepareProcess();
 
 // The part of path after its last folder separator: '/' on POSIX; '/', '\\'
@@ -80,23 +92,41 @@ enum OpenStatus {
 // their names in name order, separated by ", " (cut short to fit).
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize);
 
+// True when path, its links followed, names an existing entry that is
+// neither a regular file nor a folder: a device, a FIFO, a socket.
+bool isSpecialFile(const char *path);
 // The file that writing path replaces: where path is a symbolic link, the
 // file the link finally points to (which need not exist yet); else path.
 // False when that cannot be told (a loop of links, a path too long).
 bool resolveLinks(const char *path, char *target, size_t size);
 // Creates a new empty file for writing in binary mode in the folder of path,
-// with the permissions a newly created file gets and a name that neither
-// the listing of model files nor a database file ever has; its name is put
-// in tempName. nullptr when it cannot be created.
+// with a name that neither the listing of model files nor a database file
+// ever has; its name is put in tempName. It gets the permissions of the
+// regular file at path where there is one (see copyPermissions), else those
+// a newly created file gets. nullptr when it cannot be created or given
+// those permissions.
 FILE *createTempFile(const char *path, char *tempName, size_t size);
-// Creates the file name, which must not exist yet, for writing in binary
-// mode with the permissions a newly created file gets. nullptr when it
-// cannot be created; *taken tells whether that is because it exists.
+// Creates the temporary file name, which must not exist yet, for writing in
+// binary mode with the permissions a newly created file gets; until
+// replaceFile or removeTempFile, an interruption removes it. nullptr when
+// it cannot be created; *taken tells whether that is because it exists.
 FILE *createNewFile(const char *name, bool *taken);
+// Gives the file open on stream the permission bits of the regular file
+// from, and its group where the user may set that; nothing where from does
+// not exist or is a folder. False when that fails.
+bool copyPermissions(const char *from, FILE *stream);
+// Flushes what was written to the file open on stream through to the disk.
+// False when that fails.
+bool syncFile(FILE *stream);
 // Puts the closed file tempName in the place of path in one step, replacing
 // what was there. False when that fails (tempName is then still there), and
 // where an existing file at path may not be written.
 bool replaceFile(const char *tempName, const char *path);
+// Flushes to the disk the folder that holds path, so that the file just put
+// there by replaceFile stays there after a crash. False when that fails.
+bool syncFolder(const char *path);
+// Removes the temporary file tempName; false when that fails.
+bool removeTempFile(const char *tempName);
 
 // Text-mode reading from a stream opened in binary mode: carriage returns are
 // dropped wherever they stand, and a Ctrl-Z (0x1A) ends the input. The end

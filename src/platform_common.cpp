@@ -47,6 +47,7 @@ bool matchesPattern(const char *pattern, const char *name) {
 FILE *createTempFile(const char *path, char *tempName, size_t size) {
     // A name beginning with '.' and ending in ".tmp": never a model file of
     // the listing, never a database file (whose name ends in ".pdb").
+    static_assert(sizeof ".orvmodel-XXXXXXXX.tmp" - 1 == tempNameLength, "the name's length");
     static unsigned long serial = 0;
     size_t dirLen = static_cast<size_t>(baseName(path) - path);
     for (int attempt = 0; attempt < 100; attempt++) {
@@ -59,6 +60,11 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
         }
         bool taken = false;
         FILE *file = createNewFile(tempName, &taken);
+        if (file != nullptr && !copyPermissions(path, file)) {
+            fclose(file);
+            removeTempFile(tempName); // as createNewFile does after a failure of its own
+            return nullptr;
+        }
         if (file != nullptr || !taken) {
             return file;
         }

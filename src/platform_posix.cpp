@@ -259,6 +259,11 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
     return file;
 }
 
+bool isSpecialFile(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool resolveLinks(const char *path, char *target, size_t size) {
     if (strlen(path) >= size) {
         return false;
@@ -286,16 +291,85 @@ bool resolveLinks(const char *path, char *target, size_t size) {
     return false;
 }
 
+// The temporary file an interruption removes, while tempPending is set.
+// Both change only while the interrupting signals are blocked, so that the
+// handler never sees a name half written, nor a file made but not noted.
+static char pendingTemp[pathCapacity];
+static volatile sig_atomic_t tempPending = 0;
+
+static const int interruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+static void blockInterruptions(sigset_t *old) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int interruption : interruptions) {
+        sigaddset(&set, interruption);
+    }
+    sigprocmask(SIG_BLOCK, &set, old);
+}
+
+static void restoreInterruptions(const sigset_t *old) {
+    sigprocmask(SIG_SETMASK, old, nullptr);
+}
+
+// Only what is safe in a signal handler: the file goes, and the signal,
+// back at its default, ends the program the moment this handler returns.
+static void removeTempAndEnd(int interruption) {
+    if (tempPending) {
+        unlink(pendingTemp);
+    }
+    signal(interruption, SIG_DFL);
+    raise(interruption);
+}
+
 FILE *createNewFile(const char *name, bool *taken) {
+    *taken = false;
+    if (strlen(name) >= sizeof pendingTemp) {
+        return nullptr;
+    }
+    sigset_t old;
+    blockInterruptions(&old);
     // The mode fopen gives a new file, less the umask.
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     *taken = fd < 0 && errno == EEXIST;
+    if (fd >= 0) {
+        strcpy(pendingTemp, name);
+        tempPending = 1;
+    }
+    restoreInterruptions(&old);
     FILE *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && file == nullptr) {
         close(fd);
-        unlink(name);
+        removeTempFile(name);
     }
     return file;
+}
+
+bool copyPermissions(const char *from, FILE *stream) {
+    struct stat old;
+    struct stat made;
+    if (stat(from, &old) != 0) {
+        return errno == ENOENT; // a new database file
+    }
+    if (!S_ISREG(old.st_mode)) {
+        return true; // a folder, which replaceFile refuses
+    }
+    int fd = fileno(stream);
+    if (fstat(fd, &made) != 0) {
+        return false;
+    }
+    // Only a group the user is no member of is refused (EPERM), and that
+    // is no failure: the file then keeps the group a new file gets.
+    if (made.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 &&
+        errno != EPERM) {
+        return false;
+    }
+    const mode_t bits = S_IRWXU | S_IRWXG | S_IRWXO;
+    return (made.st_mode & bits) == (old.st_mode & bits) || fchmod(fd, old.st_mode & bits) == 0;
+}
+
+bool syncFile(FILE *stream) {
+    return fflush(stream) == 0 && fsync(fileno(stream)) == 0;
 }
 
 bool replaceFile(const char *tempName, const char *path) {
@@ -303,9 +377,56 @@ bool replaceFile(const char *tempName, const char *path) {
     if (access(path, W_OK) != 0 && errno != ENOENT) {
         return false;
     }
-    return rename(tempName, path) == 0;
+    sigset_t old;
+    blockInterruptions(&old);
+    bool replaced = rename(tempName, path) == 0;
+    if (replaced) {
+        tempPending = 0;
+    }
+    restoreInterruptions(&old);
+    return replaced;
+}
+
+bool syncFolder(const char *path) {
+    char dirName[pathCapacity];
+    char name[sizeof(FindData::name)];
+    if (!splitPattern(path, dirName, sizeof dirName, name, sizeof name)) {
+        return false;
+    }
+    int fd = open(dirName, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return false;
+    }
+    // A file system that cannot sync a folder at all says so with EINVAL:
+    // there is nothing more to be done there.
+    bool synced = fsync(fd) == 0 || errno == EINVAL;
+    return close(fd) == 0 && synced;
+}
+
+bool removeTempFile(const char *tempName) {
+    sigset_t old;
+    blockInterruptions(&old);
+    bool removed = unlink(tempName) == 0;
+    if (removed) {
+        tempPending = 0;
+    }
+    restoreInterruptions(&old);
+    return removed;
 }
 
 void prepareProcess() {
     signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = removeTempAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int interruption : interruptions) {
+        sigaddset(&action.sa_mask, interruption);
+    }
+    for (int interruption : interruptions) {
+        struct sigaction before;
+        if (sigaction(interruption, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            sigaction(interruption, &action, nullptr);
+        }
+    }
 }

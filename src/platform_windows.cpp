@@ -161,6 +161,11 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t)
     return file;
 }
 
+// Devices are not told apart from files here yet.
+bool isSpecialFile(const char *) {
+    return false;
+}
+
 // Links are rare here, and the system replaces a link itself.
 bool resolveLinks(const char *path, char *target, size_t size) {
     if (strlen(path) >= size) {
@@ -181,6 +186,24 @@ FILE *createNewFile(const char *name, bool *taken) {
     return file;
 }
 
+// A new file takes the permissions of its folder here.
+bool copyPermissions(const char *, FILE *) {
+    return true;
+}
+
+bool syncFile(FILE *stream) {
+    return fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
+}
+
 bool replaceFile(const char *tempName, const char *path) {
     return MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Nothing here syncs a folder.
+bool syncFolder(const char *) {
+    return true;
+}
+
+bool removeTempFile(const char *tempName) {
+    return remove(tempName) == 0;
 }
