@@ -17,8 +17,10 @@ struct Launch {
     std::vector<std::string> args; // its arguments
     std::string inPath;            // standard input from this file; the null device when empty
     bool inputThroughPipe =
-        false;               // the file's bytes come through a pipe (false where there is none)
-    long fileSizeLimit = -1; // >= 0: every write past that many bytes of a file fails
+        false;                 // the file's bytes come through a pipe (false where there is none)
+    long fileSizeLimit = -1;   // >= 0: every write past that many bytes of a file fails
+    long openFilesLimit = -1;  // >= 0: at most that many files open at once
+    bool unprivileged = false; // as uid and gid 65534 where the tests run as root
 };
 
 // Runs program in folder dir as launch says, standard output and standard
@@ -30,9 +32,46 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 const std::string &outPath, const std::string &errPath, int *status,
                 long long *inputTaken);
 
-// POSIX entries: a FIFO, and a symbolic link to target. False elsewhere.
+// A run started and not yet waited for (POSIX).
+struct Running {
+    long long id = -1; // the process
+    int input = -1;    // standard input as the harness opened it
+    bool throughPipe = false;
+};
+
+// Starts program as runProcess does, without waiting for it; then
+// waitProcess waits for its end, telling as runProcess does, and
+// *endSignal the signal that ended it (0 when it ended by itself). False
+// when it could not be started or waited for, and on Windows.
+bool startProcess(const std::string &program, const std::string &dir, const Launch &launch,
+                  const std::string &outPath, const std::string &errPath, Running *running);
+bool waitProcess(Running *running, int *status, int *endSignal, long long *inputTaken);
+// Sends a signal to a run started by startProcess (POSIX).
+bool signalProcess(const Running &running, int signal);
+
+// The signals that interrupt a run, by their names: SIGINT, SIGTERM and
+// SIGHUP on POSIX; none elsewhere.
+struct Interruption {
+    int signal;
+    const char *name;
+};
+std::vector<Interruption> interruptions();
+
+// True where the tests run as root, so that a Launch with unprivileged
+// runs the program as another user.
+bool runningAsRoot();
+
+// POSIX entries: a FIFO, a symbolic link to target, a socket, and (only
+// root may make one) a device like /dev/null. False elsewhere.
 bool makeFifo(const std::string &path);
 bool makeSymlink(const std::string &target, const std::string &path);
+bool makeSocket(const std::string &path);
+bool makeNullDevice(const std::string &path);
+
+// The numeric owner and group of an entry, and setting them (-1 keeps
+// one as it is). False where there are none.
+bool getOwner(const std::string &path, long *uid, long *gid);
+bool setOwner(const std::string &path, long uid, long gid);
 
 // Sets a file's Windows attributes (hidden 0x02, system 0x04, normal 0x80).
 // False elsewhere.

@@ -2,19 +2,33 @@
 #include "harness.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 const bool onWindows = false;
 
-bool runProcess(const std::string &program, const std::string &dir, const Launch &launch,
-                const std::string &outPath, const std::string &errPath, int *status,
-                long long *inputTaken) {
+// Sets a limit of the system's for the process, where value is not -1.
+static bool setLimit(int resource, long value) {
+    if (value < 0) {
+        return true;
+    }
+    struct rlimit limit;
+    limit.rlim_cur = static_cast<rlim_t>(value);
+    limit.rlim_max = static_cast<rlim_t>(value);
+    return setrlimit(resource, &limit) == 0;
+}
+
+bool startProcess(const std::string &program, const std::string &dir, const Launch &launch,
+                  const std::string &outPath, const std::string &errPath, Running *running) {
     // Standard input is opened here, so that its offset tells afterwards
     // how much the program took.
     int in = open(launch.inPath.empty() ? "/dev/null" : launch.inPath.c_str(), O_RDONLY);
@@ -27,6 +41,7 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
         argv.push_back(const_cast<char *>(a.c_str()));
     }
     argv.push_back(nullptr);
+    bool dropPrivileges = launch.unprivileged && geteuid() == 0;
     pid_t pid = fork();
     if (pid < 0) {
         close(in);
@@ -61,29 +76,76 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
             chdir(dir.c_str()) != 0) {
             _exit(127);
         }
-        if (launch.fileSizeLimit >= 0) {
-            struct rlimit limit;
-            limit.rlim_cur = static_cast<rlim_t>(launch.fileSizeLimit);
-            limit.rlim_max = static_cast<rlim_t>(launch.fileSizeLimit);
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(127);
+        for (int fd : {in, out, err}) {
+            if (fd > 2) {
+                close(fd);
             }
         }
+        // Of the open files, the three standard streams count too.
+        if (!setLimit(RLIMIT_FSIZE, launch.fileSizeLimit) ||
+            !setLimit(RLIMIT_NOFILE, launch.openFilesLimit)) {
+            _exit(127);
+        }
+        // The user nobody, with no groups of its own: the folder it runs in
+        // was reached as root, the rest is up to the permissions.
+        const uid_t nobody = 65534;
+        if (dropPrivileges &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
+            _exit(127);
+        }
         // SIGXFSZ at its default, whatever the tests do with it: the program
-        // must see to a file size limit itself.
+        // must see to a file size limit itself. So are the signals that
+        // interrupt a run, as a terminal leaves them.
         signal(SIGXFSZ, SIG_DFL);
+        for (const Interruption &i : interruptions()) {
+            signal(i.signal, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    running->id = pid;
+    running->input = in;
+    running->throughPipe = launch.inputThroughPipe;
+    return true;
+}
+
+bool waitProcess(Running *running, int *status, int *endSignal, long long *inputTaken) {
     int wstatus = 0;
-    pid_t waited = waitpid(pid, &wstatus, 0);
-    *inputTaken = launch.inputThroughPipe ? -1 : static_cast<long long>(lseek(in, 0, SEEK_CUR));
-    close(in);
-    if (waited != pid) {
+    pid_t waited = waitpid(static_cast<pid_t>(running->id), &wstatus, 0);
+    *inputTaken =
+        running->throughPipe ? -1 : static_cast<long long>(lseek(running->input, 0, SEEK_CUR));
+    close(running->input);
+    running->input = -1;
+    if (waited != running->id) {
         return false;
     }
     *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    *endSignal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return true;
+}
+
+bool runProcess(const std::string &program, const std::string &dir, const Launch &launch,
+                const std::string &outPath, const std::string &errPath, int *status,
+                long long *inputTaken) {
+    Running running;
+    int endSignal = 0;
+    return startProcess(program, dir, launch, outPath, errPath, &running) &&
+           waitProcess(&running, status, &endSignal, inputTaken);
+}
+
+bool signalProcess(const Running &running, int signal) {
+    return kill(static_cast<pid_t>(running.id), signal) == 0;
+}
+
+std::vector<Interruption> interruptions() {
+    return {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+}
+
+bool runningAsRoot() {
+    return geteuid() == 0;
 }
 
 bool makeFifo(const std::string &path) {
@@ -94,12 +156,55 @@ bool makeSymlink(const std::string &target, const std::string &path) {
     return symlink(target.c_str(), path.c_str()) == 0;
 }
 
+bool makeSocket(const std::string &path) {
+    struct sockaddr_un address;
+    memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return false;
+    }
+    bool made = bind(fd, reinterpret_cast<struct sockaddr *>(&address), sizeof address) == 0;
+    return close(fd) == 0 && made;
+}
+
+bool makeNullDevice(const std::string &path) {
+    struct stat null;
+    return stat("/dev/null", &null) == 0 && mknod(path.c_str(), S_IFCHR | 0666, null.st_rdev) == 0;
+}
+
+bool getOwner(const std::string &path, long *uid, long *gid) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    *uid = static_cast<long>(st.st_uid);
+    *gid = static_cast<long>(st.st_gid);
+    return true;
+}
+
+bool setOwner(const std::string &path, long uid, long gid) {
+    return lchown(path.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) == 0;
+}
+
 bool setAttributes(const std::string &, unsigned) {
     return false;
 }
 
 bool removeTree(const std::string &dir) {
+    // A folder that may not be written keeps what it holds.
     std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_directory() && !it->is_symlink()) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+        }
+    }
     std::filesystem::remove_all(dir, error);
     return !error;
 }

@@ -17,7 +17,8 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 const std::string &outPath, const std::string &errPath, int *status,
                 long long *inputTaken) {
     *inputTaken = -1;
-    if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe) {
+    if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe || launch.openFilesLimit >= 0 ||
+        launch.unprivileged) {
         return false;
     }
     HANDLE in = openInherited(launch.inPath.empty() ? "NUL" : launch.inPath, false);
@@ -65,11 +66,48 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
     return ran;
 }
 
+bool startProcess(const std::string &, const std::string &, const Launch &, const std::string &,
+                  const std::string &, Running *) {
+    return false;
+}
+
+bool waitProcess(Running *, int *, int *, long long *) {
+    return false;
+}
+
+bool signalProcess(const Running &, int) {
+    return false;
+}
+
+std::vector<Interruption> interruptions() {
+    return {};
+}
+
+bool runningAsRoot() {
+    return false;
+}
+
 bool makeFifo(const std::string &) {
     return false;
 }
 
 bool makeSymlink(const std::string &, const std::string &) {
+    return false;
+}
+
+bool makeSocket(const std::string &) {
+    return false;
+}
+
+bool makeNullDevice(const std::string &) {
+    return false;
+}
+
+bool getOwner(const std::string &, long *, long *) {
+    return false;
+}
+
+bool setOwner(const std::string &, long, long) {
     return false;
 }
 
