@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -107,6 +110,24 @@ std::string normalised(const std::string &text) {
     return out;
 }
 
+// The program as launch runs it. Where another user runs it, a copy in the
+// scratch folder, which that user can reach wherever the build is.
+std::string programFor(const Scratch &scratch, const Launch &launch) {
+    if (!launch.unprivileged || !runningAsRoot()) {
+        return programPath;
+    }
+    std::string copy = scratch.io + "/" + fs::path(programPath).filename().string();
+    std::error_code error;
+    fs::copy_file(programPath, copy, fs::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << "could not copy the program to " << copy;
+    const fs::perms reachable = fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec;
+    fs::permissions(copy, reachable, error);
+    fs::permissions(scratch.io, reachable, error);
+    return copy;
+}
+
 // Runs the program in scratch.dir with input as its standard input (none at
 // all when noInput), started as launch says.
 Outcome runProgram(const Scratch &scratch, const std::string &input, Launch launch = {},
@@ -121,8 +142,8 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, Launch laun
     run.startTime = static_cast<long long>(time(nullptr));
     run.status = -1;
     run.inputTaken = -1;
-    EXPECT_TRUE(runProcess(programPath, scratch.dir, launch, outPath, errPath, &run.status,
-                           &run.inputTaken))
+    EXPECT_TRUE(runProcess(programFor(scratch, launch), scratch.dir, launch, outPath, errPath,
+                           &run.status, &run.inputTaken))
         << "could not run " << programPath;
     run.endTime = static_cast<long long>(time(nullptr));
     run.out = normalised(readFile(outPath));
@@ -139,6 +160,16 @@ std::set<std::string> entriesBelow(const std::string &dir) {
         names.insert(fs::relative(it->path(), dir, error).generic_string());
     }
     return names;
+}
+
+// Every entry below dir with its type, links not followed.
+std::map<std::string, fs::file_type> typesBelow(const std::string &dir) {
+    std::map<std::string, fs::file_type> types;
+    for (const std::string &name : entriesBelow(dir)) {
+        std::error_code error;
+        types[name] = fs::symlink_status(dir + "/" + name, error).type();
+    }
+    return types;
 }
 
 const std::string title = "Create Model DataBase for Palm OS Orvendel Application\n"
@@ -208,10 +239,11 @@ std::string checkDatabase(const std::string &db, const std::string &name, const 
 
 // One file system entry made before a run.
 struct Entry {
-    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes } kind;
+    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes, socket, mode } kind;
     std::string path;
     std::string content;            // a file's bytes, or a link's target
     unsigned windowsAttributes = 0; // for attributes: a file given these
+    unsigned permissions = 0;       // for mode: an entry made before given these bits
 };
 
 // A file expected after the run: a database file with its name inside the
@@ -249,37 +281,49 @@ struct ArgCase {
     int status;
     std::vector<Expected> after;
     Where where = everywhere;
+    bool unprivileged = false; // run as Launch::unprivileged says
 };
+
+// Makes the entry e at the path p.
+void makeEntry(const std::string &p, const Entry &e) {
+    std::error_code error;
+    switch (e.kind) {
+    case Entry::file:
+        writeFile(p, e.content);
+        break;
+    case Entry::readOnlyFile:
+        writeFile(p, e.content);
+        fs::permissions(p,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, error);
+        ASSERT_FALSE(error) << p;
+        break;
+    case Entry::directory:
+        ASSERT_TRUE(fs::create_directory(p, error)) << p;
+        break;
+    case Entry::fifo:
+        ASSERT_TRUE(makeFifo(p)) << p;
+        break;
+    case Entry::symlink:
+        ASSERT_TRUE(makeSymlink(e.content, p)) << p;
+        break;
+    case Entry::attributes:
+        writeFile(p, e.content);
+        ASSERT_TRUE(setAttributes(p, e.windowsAttributes)) << p;
+        break;
+    case Entry::socket:
+        ASSERT_TRUE(makeSocket(p)) << p;
+        break;
+    case Entry::mode:
+        fs::permissions(p, static_cast<fs::perms>(e.permissions), error);
+        ASSERT_FALSE(error) << p;
+        break;
+    }
+}
 
 void makeEntries(const Scratch &scratch, const std::vector<Entry> &setup) {
     for (const Entry &e : setup) {
-        std::string p = scratch.path(e.path);
-        std::error_code error;
-        switch (e.kind) {
-        case Entry::file:
-            writeFile(p, e.content);
-            break;
-        case Entry::readOnlyFile:
-            writeFile(p, e.content);
-            fs::permissions(
-                p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                fs::perm_options::remove, error);
-            ASSERT_FALSE(error) << p;
-            break;
-        case Entry::directory:
-            ASSERT_TRUE(fs::create_directory(p, error)) << p;
-            break;
-        case Entry::fifo:
-            ASSERT_TRUE(makeFifo(p)) << p;
-            break;
-        case Entry::symlink:
-            ASSERT_TRUE(makeSymlink(e.content, p)) << p;
-            break;
-        case Entry::attributes:
-            writeFile(p, e.content);
-            ASSERT_TRUE(setAttributes(p, e.windowsAttributes)) << p;
-            break;
-        }
+        makeEntry(scratch.path(e.path), e);
     }
 }
 
@@ -347,6 +391,7 @@ void runArgCase(const ArgCase &c) {
     std::set<std::string> before = entriesBelow(scratch.dir);
     Launch launch;
     launch.args = c.args;
+    launch.unprivileged = c.unprivileged;
     Outcome run = runProgram(scratch, "typed\n", launch);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
@@ -362,6 +407,11 @@ Entry file(const std::string &path, const std::string &content) {
 }
 Entry dir(const std::string &path) {
     return {Entry::directory, path, ""};
+}
+// The permission bits of an entry made before ("." for the folder the
+// program runs in).
+Entry modeOf(const std::string &path, unsigned bits) {
+    return {Entry::mode, path, "", 0, bits};
 }
 
 const std::string simpleModel =
@@ -919,6 +969,24 @@ TEST(Dialogue, DiskFullWhileWriting) {
         EXPECT_EQ(readFile(scratch.path("full.pdb")), "the database of an earlier run");
         EXPECT_EQ(readFile(scratch.path("full.cof")), model);
     }
+    // A limit below the 88-byte front: the header itself fails. Standard
+    // output goes where no limit holds, the error stays below it.
+    Scratch scratch;
+    writeFile(scratch.path("full.cof"), model);
+    writeFile(scratch.path("full.pdb"), "the database of an earlier run");
+    writeFile(scratch.io + "/stdin", "full\n");
+    std::set<std::string> before = entriesBelow(scratch.dir);
+    Launch launch;
+    launch.inPath = scratch.io + "/stdin";
+    launch.fileSizeLimit = 40;
+    int status = -1;
+    long long taken = -1;
+    ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, "/dev/null", scratch.io + "/err",
+                           &status, &taken));
+    EXPECT_EQ(readFile(scratch.io + "/err"), "Error: could not write full.pdb\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+    EXPECT_EQ(readFile(scratch.path("full.pdb")), "the database of an earlier run");
 }
 
 TEST(Dialogue, DatabaseFileThatIsALink) {
@@ -1143,6 +1211,421 @@ TEST(Dialogue, ModelFileIsLeftAsItWas) {
     writeFile(scratch.path("new.txt"), "");
     EXPECT_EQ(fs::status(scratch.path("abc.pdb")).permissions(),
               fs::status(scratch.path("new.txt")).permissions());
+}
+
+TEST(CommandLine, PermissionsOfTheUser) {
+    // Run as the user nobody where the tests run as root, where every
+    // permission check passes; else as the user itself. Each names m.cof;
+    // one that fails prints its error alone.
+    auto row = [](const char *what, std::vector<Entry> setup, const std::string &err,
+                  std::vector<Expected> after) {
+        ArgCase c = {what,
+                     std::move(setup),
+                     {"m.cof"},
+                     err.empty() ? title + closing("m", "m.pdb") : title,
+                     err,
+                     err.empty() ? 0 : 1,
+                     std::move(after),
+                     posixOnly,
+                     true};
+        return c;
+    };
+    const Entry model = file("m.cof", simpleModel);
+    const Entry readable = modeOf("m.cof", 0644);
+    const Entry earlier = file("m.pdb", "an earlier database");
+    const Expected kept = {"m.pdb", nullptr, "an earlier database", true};
+    const std::string refused = "Error: could not create m.pdb\n";
+    const ArgCase cases[] = {
+        row("a database file that may not be written is refused",
+            {model, readable, earlier, modeOf("m.pdb", 0444), modeOf(".", 0777)}, refused, {kept}),
+        row("a folder that may not be written refuses a new database file",
+            {model, readable, modeOf(".", 0555)}, refused, {{"m.pdb", nullptr, ""}}),
+        row("a folder that may not be written refuses one even where the old one may be written",
+            {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 0555)}, refused, {kept}),
+        row("a model file that may not be read", {model, modeOf("m.cof", 0), modeOf(".", 0777)},
+            "Error: could not find m.cof\n", {{"m.pdb", nullptr, ""}}),
+        row("where everything may be written, the database file is",
+            {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 0777)}, "",
+            {{"m.pdb", "m", simpleRecord}}),
+    };
+    for (const ArgCase &c : cases) {
+        runArgCase(c);
+    }
+}
+
+TEST(CommandLine, ReplacedFileKeepsItsPermissions) {
+    if (onWindows) {
+        GTEST_SKIP() << "no permission bits here";
+    }
+    // The mode of the file replaced; its group where the user may set it
+    // (root may set any; nobody no group but its own, which is no failure).
+    struct Row {
+        const char *what;
+        unsigned mode;
+        long group; // -1: as the file is made
+        bool unprivileged;
+        bool groupKept;
+    };
+    const Row rows[] = {
+        {"0600 stays 0600", 0600, -1, false, true},
+        {"0640 of another group stays so", 0640, 4242, false, true},
+        {"nobody keeps the mode but not a group it is no member of", 0660, 4242, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.group >= 0 && !runningAsRoot()) {
+            continue; // only root gives a file any group
+        }
+        Scratch scratch;
+        writeFile(scratch.path("m.cof"), simpleModel);
+        writeFile(scratch.path("m.pdb"), "an earlier database");
+        fs::permissions(scratch.path("m.pdb"), static_cast<fs::perms>(row.mode));
+        fs::permissions(scratch.path("m.cof"), static_cast<fs::perms>(0644));
+        fs::permissions(scratch.dir, fs::perms::all);
+        if (row.group >= 0) {
+            ASSERT_TRUE(setOwner(scratch.path("m.pdb"), row.unprivileged ? 65534 : -1, row.group));
+        }
+        long uid = -1;
+        long gid = -1;
+        ASSERT_TRUE(getOwner(scratch.path("m.pdb"), &uid, &gid));
+        Launch launch;
+        launch.args = {"m.cof"};
+        launch.unprivileged = row.unprivileged;
+        Outcome run = runProgram(scratch, "", launch);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(checkDatabase(readFile(scratch.path("m.pdb")), "m", run), simpleRecord);
+        EXPECT_EQ(static_cast<unsigned>(fs::status(scratch.path("m.pdb")).permissions()), row.mode);
+        long newUid = -1;
+        long newGid = -1;
+        ASSERT_TRUE(getOwner(scratch.path("m.pdb"), &newUid, &newGid));
+        EXPECT_EQ(newUid, uid);
+        if (row.groupKept) {
+            EXPECT_EQ(newGid, gid);
+        } else {
+            EXPECT_NE(newGid, gid);
+        }
+    }
+}
+
+TEST(CommandLine, DatabaseFileThatIsNoRegularFile) {
+    if (onWindows) {
+        GTEST_SKIP() << "no FIFOs, sockets or links here";
+    }
+    // As root a device of the scratch folder's own stands for /dev/null,
+    // which the fault would replace.
+    const bool ownDevice = runningAsRoot();
+    const std::string device = ownDevice ? "null" : "/dev/null";
+    struct Row {
+        const char *what;
+        std::vector<Entry> setup;
+        bool stdoutToDevice; // standard output the device, not a file
+    };
+    const Row rows[] = {
+        {"a FIFO", {{Entry::fifo, "m.pdb", ""}}, false},
+        {"a link to a FIFO", {{Entry::fifo, "f", ""}, {Entry::symlink, "m.pdb", "f"}}, false},
+        {"a link to a socket", {{Entry::socket, "s", ""}, {Entry::symlink, "m.pdb", "s"}}, false},
+        {"a link to a device", {{Entry::symlink, "m.pdb", device}}, false},
+        {"a link to standard output, a device", {{Entry::symlink, "m.pdb", "/dev/stdout"}}, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Scratch scratch;
+        writeFile(scratch.path("m.cof"), simpleModel);
+        if (ownDevice) {
+            ASSERT_TRUE(makeNullDevice(scratch.path("null")));
+        }
+        makeEntries(scratch, row.setup);
+        std::map<std::string, fs::file_type> before = typesBelow(scratch.dir);
+        std::string outPath = scratch.io + "/stdout";
+        if (row.stdoutToDevice) {
+            outPath = ownDevice ? scratch.io + "/null" : "/dev/null";
+            if (ownDevice) {
+                ASSERT_TRUE(makeNullDevice(outPath));
+            }
+        }
+        Launch launch;
+        launch.args = {"m.cof"};
+        Running running;
+        int status = -1;
+        int endSignal = -1;
+        long long taken = -1;
+        ASSERT_TRUE(startProcess(programPath, scratch.dir, launch, outPath, scratch.io + "/stderr",
+                                 &running));
+        ASSERT_TRUE(waitProcess(&running, &status, &endSignal, &taken));
+        EXPECT_EQ(readFile(scratch.io + "/stderr"),
+                  "Error: the database file m.pdb is not a regular file\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(typesBelow(scratch.dir), before) << "an entry was made or replaced";
+        if (!row.stdoutToDevice) {
+            EXPECT_EQ(readFile(outPath), title);
+        }
+        EXPECT_EQ(fs::symlink_status(outPath).type(),
+                  row.stdoutToDevice ? fs::file_type::character : fs::file_type::regular);
+    }
+}
+
+// A folder of its own on another file system than the scratch folder's,
+// where there is one.
+struct OtherScratch {
+    std::string dir;
+    OtherScratch() {
+        static unsigned serial = 0;
+        std::error_code error;
+        if (!fs::is_directory("/dev/shm", error)) {
+            return;
+        }
+        std::string name = "/dev/shm/orvmodel-e2e-" + std::to_string(time(nullptr)) + "-" +
+                           std::to_string(serial++);
+        if (fs::create_directory(name, error)) {
+            dir = name;
+        }
+    }
+    ~OtherScratch() {
+        if (!dir.empty() && !removeTree(dir)) {
+            ADD_FAILURE() << "could not remove " << dir;
+        }
+    }
+};
+
+TEST(CommandLine, DatabaseFileLinks) {
+    if (onWindows) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    // In paths and link targets, "@" stands for the scratch folder and "%"
+    // for a folder on another file system. The file written is the one the
+    // links lead to; every link and every other file stays as it was, and
+    // no file is left behind in either folder.
+    struct Row {
+        const char *what;
+        std::vector<Entry> setup;
+        std::vector<std::string> args;
+        std::string pdb;     // the database file as the closing message names it
+        std::string written; // the file written
+    };
+    const Entry model = file("@/m.cof", simpleModel);
+    const Row rows[] = {
+        {"a relative link in another folder leads from that folder",
+         {dir("@/sub"),
+          file("@/sub/m.cof", simpleModel),
+          file("@/sub/real.pdb", "earlier"),
+          file("@/real.pdb", "not this one"),
+          {Entry::symlink, "@/sub/m.pdb", "real.pdb"}},
+         {"sub/m.cof"},
+         "sub/m.pdb",
+         "@/sub/real.pdb"},
+        {"an absolute target",
+         {model,
+          dir("@/store"),
+          file("@/store/real.pdb", "earlier"),
+          {Entry::symlink, "@/m.pdb", "@/store/real.pdb"}},
+         {"m.cof"},
+         "m.pdb",
+         "@/store/real.pdb"},
+        {"a chain of three links",
+         {model,
+          dir("@/sub"),
+          dir("@/store"),
+          file("@/store/real.pdb", "earlier"),
+          {Entry::symlink, "@/m.pdb", "a.lnk"},
+          {Entry::symlink, "@/a.lnk", "sub/b.lnk"},
+          {Entry::symlink, "@/sub/b.lnk", "../store/real.pdb"}},
+         {"m.cof"},
+         "m.pdb",
+         "@/store/real.pdb"},
+        {"a target on another file system",
+         {model, file("%/real.pdb", "earlier"), {Entry::symlink, "@/m.pdb", "%/real.pdb"}},
+         {"m.cof"},
+         "m.pdb",
+         "%/real.pdb"},
+        {"a model file on another file system than the current folder",
+         {file("%/real.cof", simpleModel), {Entry::symlink, "@/m.cof", "%/real.cof"}},
+         {"m.cof"},
+         "m.pdb",
+         "@/m.pdb"},
+        {"a model file named on another file system",
+         {file("%/m.cof", simpleModel)},
+         {"%/m.cof"},
+         "%/m.pdb",
+         "%/m.pdb"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Scratch scratch;
+        OtherScratch other;
+        if (other.dir.empty()) {
+            GTEST_SKIP() << "no /dev/shm here";
+        }
+        auto place = [&](std::string text) {
+            if (!text.empty() && (text[0] == '@' || text[0] == '%')) {
+                text = (text[0] == '@' ? scratch.dir : other.dir) + text.substr(1);
+            }
+            return text;
+        };
+        for (Entry e : row.setup) {
+            e.content = e.kind == Entry::symlink ? place(e.content) : e.content;
+            makeEntry(place(e.path), e);
+        }
+        std::set<std::string> before = entriesBelow(scratch.dir);
+        std::set<std::string> otherBefore = entriesBelow(other.dir);
+        Launch launch;
+        for (const std::string &arg : row.args) {
+            launch.args.push_back(place(arg));
+        }
+        Outcome run = runProgram(scratch, "", launch);
+        EXPECT_EQ(run.out, title + closing("m", place(row.pdb)));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        std::string written = place(row.written);
+        EXPECT_EQ(checkDatabase(readFile(written), "m", run), simpleRecord);
+        for (const Entry &e : row.setup) {
+            std::string p = place(e.path);
+            if (e.kind == Entry::symlink) {
+                EXPECT_EQ(fs::read_symlink(p).string(), place(e.content)) << p;
+            } else if (e.kind == Entry::file && p != written) {
+                EXPECT_EQ(readFile(p), e.content) << p;
+            }
+        }
+        // Left behind: anything new but the file written.
+        for (const auto &folder :
+             {std::make_pair(scratch.dir, before), std::make_pair(other.dir, otherBefore)}) {
+            for (const std::string &name : entriesBelow(folder.first)) {
+                EXPECT_TRUE(folder.second.count(name) == 1 || folder.first + "/" + name == written)
+                    << "left behind: " << folder.first << "/" << name;
+            }
+        }
+    }
+}
+
+// The model file is a FIFO that the test feeds and holds open: the program
+// waits for more in the middle of the conversion, its temporary file made.
+TEST(CommandLine, InterruptedRun) {
+    if (interruptions().empty()) {
+        GTEST_SKIP() << "no signals here";
+    }
+    // More than the reader's 64 KiB block, so that the first one is
+    // converted, and no terminator: the program waits for the rest.
+    std::string model = "2025.0 SLOW 01/01/25\n";
+    while (model.size() < 100000) {
+        model += "  1  0    -29380.2        0.0        5.8        0.0\n";
+    }
+    for (const Interruption &interruption : interruptions()) {
+        SCOPED_TRACE(interruption.name);
+        Scratch scratch;
+        ASSERT_TRUE(makeFifo(scratch.path("m.cof")));
+        writeFile(scratch.path("m.pdb"), "the database of an earlier run");
+        std::set<std::string> before = entriesBelow(scratch.dir);
+        Launch launch;
+        launch.args = {"m.cof"};
+        Running running;
+        ASSERT_TRUE(startProcess(programPath, scratch.dir, launch, scratch.io + "/stdout",
+                                 scratch.io + "/stderr", &running));
+        // Opening the FIFO waits for the program to open it.
+        FILE *feed = fopen(scratch.path("m.cof").c_str(), "wb");
+        ASSERT_NE(feed, nullptr);
+        ASSERT_EQ(setvbuf(feed, nullptr, _IONBF, 0), 0);
+        ASSERT_EQ(fwrite(model.data(), 1, model.size(), feed), model.size());
+        // The temporary file, its header written.
+        std::string temp;
+        for (int wait = 0; wait < 1000 && temp.empty(); wait++) {
+            for (const std::string &name : entriesBelow(scratch.dir)) {
+                std::error_code error;
+                if (name.rfind(".orvmodel-", 0) == 0 &&
+                    fs::file_size(scratch.path(name), error) >= 88) {
+                    temp = name;
+                }
+            }
+            if (temp.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_FALSE(temp.empty()) << "no temporary file was made";
+        ASSERT_TRUE(signalProcess(running, interruption.signal));
+        int status = 0;
+        int endSignal = 0;
+        long long taken = 0;
+        ASSERT_TRUE(waitProcess(&running, &status, &endSignal, &taken));
+        EXPECT_EQ(fclose(feed), 0);
+        EXPECT_EQ(endSignal, interruption.signal);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(readFile(scratch.io + "/stderr"), "");
+        EXPECT_EQ(entriesBelow(scratch.dir), before) << "the temporary file was left behind";
+        EXPECT_EQ(readFile(scratch.path("m.pdb")), "the database of an earlier run");
+    }
+}
+
+// A folder part of exactly n characters, through a folder d of the
+// scratch folder: "d/../" and "./" over and over.
+std::string folderOf(size_t n) {
+    std::string folder;
+    while ((n - folder.size()) % 5 != 0) {
+        folder += "./";
+    }
+    while (folder.size() < n) {
+        folder += "d/../";
+    }
+    return folder;
+}
+
+TEST(CommandLine, LongestPath) {
+    if (onWindows) {
+        GTEST_SKIP() << "a shorter limit of the system's own here";
+    }
+    // The longest path accepted: its temporary file, 21 characters longer
+    // where the last part is a single character, fits the system's limit
+    // of 4,095 exactly. One character more is refused.
+    for (size_t length : {4074u, 4075u}) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        Scratch scratch;
+        ASSERT_TRUE(fs::create_directory(scratch.path("d")));
+        writeFile(scratch.path("m.cof"), simpleModel);
+        std::string arg = folderOf(length - 1) + "m";
+        ASSERT_EQ(arg.size(), length);
+        Launch launch;
+        launch.args = {arg};
+        Outcome run = runProgram(scratch, "", launch);
+        if (length == 4074) {
+            EXPECT_EQ(run.out, title + closing("m", folderOf(length - 1) + "m.pdb"));
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(checkDatabase(readFile(scratch.path("m.pdb")), "m", run), simpleRecord);
+        } else {
+            EXPECT_EQ(run.out, title);
+            EXPECT_EQ(run.err, "Error: the path " + arg + " is longer than 4074 characters\n");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_FALSE(exists(scratch.path("m.pdb")));
+        }
+        std::set<std::string> left = {"d", "m.cof"};
+        if (length == 4074) {
+            left.insert("m.pdb");
+        }
+        EXPECT_EQ(entriesBelow(scratch.dir), left) << "a file was left behind";
+    }
+}
+
+TEST(CommandLine, FewFilesOpen) {
+    if (onWindows) {
+        GTEST_SKIP() << "no limit of open files to set here";
+    }
+    // Every refused model file is closed: twenty of them under a limit of
+    // sixteen open files, then one that is written.
+    Scratch scratch;
+    Launch launch;
+    launch.openFilesLimit = 16;
+    std::string err;
+    for (int i = 1; i <= 20; i++) {
+        std::string name = "u" + std::to_string(i) + ".cof";
+        writeFile(scratch.path(name), std::string("\xFF\xFE\x32\x00", 4));
+        launch.args.push_back(name);
+        err += "Error: " + name + " is UTF-16 text; save it as ANSI or UTF-8 text\n";
+    }
+    writeFile(scratch.path("good.cof"), simpleModel);
+    launch.args.push_back("good.cof");
+    Outcome run = runProgram(scratch, "", launch);
+    EXPECT_EQ(run.out, title + closing("good", "good.pdb"));
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(checkDatabase(readFile(scratch.path("good.pdb")), "good", run), simpleRecord);
 }
 
 } // namespace
