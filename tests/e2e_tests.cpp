@@ -1453,8 +1453,12 @@ TEST(CommandLine, DatabaseFileLinks) {
         SCOPED_TRACE(row.what);
         Scratch scratch;
         OtherScratch other;
-        if (other.dir.empty()) {
-            GTEST_SKIP() << "no /dev/shm here";
+        bool elsewhere = row.written[0] == '%';
+        for (const Entry &e : row.setup) {
+            elsewhere |= e.path[0] == '%' || e.content[0] == '%';
+        }
+        if (elsewhere && other.dir.empty()) {
+            continue; // no /dev/shm here
         }
         auto place = [&](std::string text) {
             if (!text.empty() && (text[0] == '@' || text[0] == '%')) {
