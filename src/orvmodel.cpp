@@ -162,6 +162,7 @@ static bool flushRecord(RecordOut *out, ConvertResult *result) {
         result->status = convertWriteError;
         return false;
     }
+    startWriteback(out->file);
     out->used = 0;
     return true;
 }

@@ -118,6 +118,9 @@ bool copyPermissions(const char *from, FILE *stream);
 // Flushes what was written to the file open on stream through to the disk.
 // False when that fails.
 bool syncFile(FILE *stream);
+// Starts writing to the disk what was written to the file open on stream,
+// without waiting, so that syncFile later has less to wait for.
+void startWriteback(FILE *stream);
 // Puts the closed file tempName in the place of path in one step, replacing
 // what was there. False when that fails (tempName is then still there), and
 // where an existing file at path may not be written.

@@ -368,6 +368,14 @@ bool copyPermissions(const char *from, FILE *stream) {
     return (made.st_mode & bits) == (old.st_mode & bits) || fchmod(fd, old.st_mode & bits) == 0;
 }
 
+void startWriteback(FILE *stream) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    (void)sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)stream;
+#endif
+}
+
 bool syncFile(FILE *stream) {
     return fflush(stream) == 0 && fsync(fileno(stream)) == 0;
 }

@@ -191,6 +191,8 @@ bool copyPermissions(const char *, FILE *) {
     return true;
 }
 
+void startWriteback(FILE *) {}
+
 bool syncFile(FILE *stream) {
     return fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
 }
