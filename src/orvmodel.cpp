@@ -387,8 +387,9 @@ static bool namesFromArgument(const char *arg, ModelFiles *files) {
     return true;
 }
 
-// Opens the model file, refusing UTF-16 text and a database file that
-// would overwrite it; the reader then stands past a UTF-8 byte order mark.
+// Opens the model file, refusing UTF-16 and UTF-32 text and a database file
+// that would overwrite it; the reader then stands past a UTF-8 byte order
+// mark.
 static FILE *openModel(const ModelFiles *files, TextFile *model) {
     OpenStatus opened = openMissing;
     char matches[1024];
@@ -409,9 +410,10 @@ static FILE *openModel(const ModelFiles *files, TextFile *model) {
         return nullptr;
     }
     textOpen(model, inFile, textBufferSize);
-    if (textByteOrderMark(model) == textUtf16) {
-        fprintf(stderr, "Error: %s is UTF-16 text; save it as ANSI or UTF-8 text\n",
-                files->modelFileName);
+    TextEncoding encoding = textByteOrderMark(model);
+    if (encoding == textUtf16 || encoding == textUtf32) {
+        fprintf(stderr, "Error: %s is %s text; save it as ANSI or UTF-8 text\n",
+                files->modelFileName, encoding == textUtf16 ? "UTF-16" : "UTF-32");
         fclose(inFile);
         return nullptr;
     }

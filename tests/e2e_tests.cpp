@@ -741,6 +741,30 @@ TEST(Dialogue, RefusedInput) {
          "Error: u.cof is UTF-16 text; save it as ANSI or UTF-8 text\n",
          1,
          {{"u.pdb", nullptr, "old", true}}},
+        {"UTF-32 little-endian text",
+         {file("u.cof", std::string("\xFF\xFE\0\0"
+                                    "2\0\0\0"
+                                    "\n\0\0\0",
+                                    12))},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-32 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, ""}}},
+        {"UTF-32 big-endian text beside an earlier database file",
+         {file("u.cof", std::string("\0\0\xFE\xFF"
+                                    "\0\0\0"
+                                    "2\0\0\0"
+                                    "\n",
+                                    12)),
+          file("u.pdb", "old")},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-32 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, "old", true}}},
         {"a faulty model file beside an earlier database file",
          {file("m.cof", "2025.0 M\n 1 0\n" + std::string(90, '1') + "\n999\n"),
           file("m.pdb", "an earlier database")},

@@ -449,6 +449,22 @@ TEST(TextFile, ByteOrderMarks) {
                      "1",
                      4),
          textUtf16, "", false},
+        {"UTF-32 little-endian",
+         std::string("\xFF\xFE\0\0"
+                     "1\0\0\0",
+                     8),
+         textUtf32, "", false},
+        {"UTF-32 big-endian",
+         std::string("\0\0\xFE\xFF"
+                     "\0\0\0"
+                     "1",
+                     8),
+         textUtf32, "", false},
+        {"UTF-32 little-endian mark alone", std::string("\xFF\xFE\0\0", 4), textUtf32, "", false},
+        {"UTF-16 little-endian, a character U+0100", std::string("\xFF\xFE\0\x01", 4), textUtf16,
+         "", false},
+        {"part of a UTF-32 big-endian mark", std::string("\0\0\xFE", 3), textPlain,
+         std::string("\0\0\xFE", 3), true},
         {"one byte", "9", textPlain, "9", true},
         {"an empty file", "", textPlain, "", true},
     };
@@ -458,7 +474,7 @@ TEST(TextFile, ByteOrderMarks) {
             FILE *in = fileWith(c.bytes);
             std::unique_ptr<TextFile> text = newReader(in, chunk);
             EXPECT_EQ(textByteOrderMark(text.get()), c.encoding);
-            if (c.encoding != textUtf16) {
+            if (c.encoding != textUtf16 && c.encoding != textUtf32) {
                 char buff[32];
                 size_t len = textReadLine(text.get(), buff, sizeof buff);
                 EXPECT_EQ(std::string(buff, len), c.firstLine);
