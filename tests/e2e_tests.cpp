@@ -866,6 +866,31 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          0,
          {{"f.pdb", "f",
            "2025.0 F  1 0 -1.5 0.0 0.1   1 1 2.5\t-3.5 0.0 0.1   2 1 x 0 0 0 9999\n"}}},
+        {"both kinds of bad field, and a degree too long to hold",
+         {file("f.cof", "2025.0 F 01/01/25\n  1  x  -1.5  0.0  0.1  0.0\n"
+                        "  1  1  2.5  -3.5  zero  0.1\n  123456789012345678901234  0  1 2 3 4\n"
+                        "9999\n")},
+         "f\n",
+         "\tf.cof\n",
+         closing("f", "f.pdb"),
+         "Warning: f.cof line 2: field 2 is not a whole number\n"
+         "Warning: f.cof line 3: field 5 is not a number\n"
+         "Warning: f.cof line 4: degree 12345678901234567890..., order 0 where degree 2, order 0 "
+         "belongs\n"
+         "Warning: f.cof line 5: the terminator comes after degree 2, order 0; degree 2 runs to "
+         "order 2\n",
+         0,
+         {{"f.pdb", "f",
+           "2025.0 F  1 x -1.5 0.0 0.1 0.0   1 1 2.5 -3.5 zero 0.1 "
+           "  123456789012345678901234 0 1 2 3 4 9999\n"}}},
+        {"no coefficient line before the terminator",
+         {file("n.cof", "2025.0 NONE 01/01/25\n\n9999\n")},
+         "n\n",
+         "\tn.cof\n",
+         closing("n", "n.pdb"),
+         "Warning: n.cof line 3: no coefficient line comes before the terminator\n",
+         0,
+         {{"n.pdb", "n", "2025.0 NONE9999\n"}}},
         {"an empty model file",
          {file("e.cof", "")},
          "e\n",

@@ -562,6 +562,8 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
     } cases[] = {
         {"header without a number", withLine(model, 1, "WMM-2025 2025.0 11/13/2024") + end,
          w + "1: the header line does not begin with a number (the model's epoch)\n"},
+        {"a faulty header after blank lines", "\n  \n" + withLine(model, 1, "WMM 2025.0") + end,
+         w + "3: the header line does not begin with a number (the model's epoch)\n"},
         {"a line of five numbers", withLine(model, 4, "  2  0 -29402.5 0.0 6.5") + end,
          w + "4: the line holds 5 fields, not 6\n"},
         {"two lines of seven",
@@ -571,6 +573,26 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
          w + "5: the line holds 5 fields, not 6\n" + w + "5: field 3 is not a number\n"},
         {"a word for a number", withLine(model, 6, "  2  2 -29402.5 4498.25 six -0.5") + end,
          w + "6: field 5 is not a number\n"},
+        {"two bad fields: the first is named", withLine(model, 6, "  2  2 -29402.5 g h -0.5") + end,
+         w + "6: field 4 is not a number\n"},
+        {"a seventh field that is a word",
+         withLine(model, 6, "  2  2 -29402.5 4498.25 6.5 -0.5 seven") + end,
+         w + "6: the line holds 7 fields, not 6\n"},
+        {"a line of one word", withLine(model, 4, "  word") + end,
+         w + "4: the line holds 1 field, not 6\n" + w + "4: field 1 is not a whole number\n"},
+        {"a line of one number", withLine(model, 4, "  2") + end,
+         w + "4: the line holds 1 field, not 6\n"},
+        {"a last character of no number, on a line of the faster reading",
+         withLine(model, 4, "  2  0  -29402.5       0.0        6.5        0.0+") + end,
+         w + "4: field 6 is not a number\n"},
+        {"junk after the degree", withLine(model, 4, "  2x  0 -29402.5 0.0 6.5 0.0") + end,
+         w + "4: field 1 is not a whole number\n"},
+        {"a degree and a coefficient that are no numbers, on one line",
+         withLine(model, 4, "  2.  0 -29402.5 0.0 6,5 0.0") + end,
+         w + "4: field 1 is not a whole number\n" + w + "4: field 5 is not a number\n"},
+        {"an order and a coefficient that are no numbers, on two lines",
+         withLine(withLine(model, 7, "  3  0 1 2 3 4-"), 4, "  2  O -29402.5 0.0 6.5 0.0") + end,
+         w + "4: field 2 is not a whole number\n" + w + "7: field 6 is not a number\n"},
         {"numbers not as the model files write them",
          withLine(withLine(withLine(model, 2, "  1  0 1.2.3 0 0 0"), 3, "  1  1 1 - 0 0"), 4,
                   "  2  0 .5 1e3 0 0") +
@@ -584,6 +606,40 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"degree 0", withLine(model, 2, "  0  0 1 2 3 4") + end,
          w + "2: degree 0, order 0 is no coefficient: orders run from 0 to the degree, degrees "
              "from 1\n"},
+        {"a negative order", withLine(model, 3, "  1 -1 1 2 3 4") + end,
+         w + "3: degree 1, order -1 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        // Degrees and orders too long to hold are shown as written, up to 20
+        // characters; such a line counts as the one expected there.
+        {"a degree too long to hold", withLine(model, 3, "  12345678901234567890  1 1 2 3 4") + end,
+         w + "3: degree 12345678901234567890, order 1 where degree 1, order 1 belongs\n"},
+        {"a degree too long to show whole",
+         withLine(model, 3, "  -0012345678901234567890  1 1 2 3 4") + end,
+         w + "3: degree -0012345678901234567..., order 1 is no coefficient: orders run from 0 to "
+             "the degree, degrees from 1\n"},
+        {"an order too long to hold, above its degree",
+         withLine(model, 3, "  1  10000000000000 1 2 3 4") + end,
+         w + "3: degree 1, order 10000000000000 is no coefficient: orders run from 0 to the "
+             "degree, degrees from 1\n"},
+        {"a degree and an order too long to hold, the order above",
+         withLine(model, 3, "  99999999999999999998 099999999999999999999 1 2 3 4") + end,
+         w + "3: degree 99999999999999999998, order 09999999999999999999... is no coefficient: "
+             "orders run from 0 to the degree, degrees from 1\n"},
+        {"a degree and an order too long to hold, the degree above",
+         withLine(model, 3, "  99999999999999999999 099999999999999999998 1 2 3 4") + end,
+         w + "3: degree 99999999999999999999, order 09999999999999999999... where degree 1, order "
+             "1 belongs\n"},
+        {"leading zeros",
+         withLine(model, 3, "  0000000000000000001 00000000000000000000001 1 2 3 4") + end, ""},
+        {"degrees too long to hold, in their order",
+         "2025.0 M\n  999999999999 999999999999 1 2 3 4\n 1000000000000 0 1 2 3 4\n"
+         " 01000000000000 1 1 2 3 4\n 1000000000001 0 1 2 3 4\n9\n",
+         w +
+             "2: degree 999999999999, order 999999999999 where degree 1, order 0 belongs (2 "
+             "lines in all)\n" +
+             w +
+             "6: the terminator comes after degree 1000000000000, order 2; degree 1000000000000 "
+             "runs to order 1000000000000\n"},
         {"a missing line", withLine(model, 5, nullptr) + end,
          w + "5: degree 2, order 2 where degree 2, order 1 belongs\n"},
         {"a repeated line", withLine(model, 4, "  1  1 1 2 3 4\n  2  0 1 2 3 4") + end,
@@ -592,6 +648,10 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
          w + "8: degree 3, order 2 where degree 3, order 1 belongs (2 lines in all)\n"},
         {"the last degree stops short", withLine(model, 10, nullptr) + end,
          w + "10: the terminator comes after degree 3, order 2; degree 3 runs to order 3\n"},
+        {"no coefficient line", "2025.0 M 11/13/2024\n" + end,
+         w + "2: no coefficient line comes before the terminator\n"},
+        {"blank lines alone before the terminator", "2025.0 M 11/13/2024\n\n   \n" + end,
+         w + "4: no coefficient line comes before the terminator\n"},
         {"several kinds, in the order of their first lines",
          withLine(withLine(model, 9, "  3  2 1 2 3"), 4, "  2  0 x 2 3 4") + end,
          w + "4: field 3 is not a number\n" + w + "9: the line holds 5 fields, not 6\n"},
@@ -629,14 +689,23 @@ TEST(ModelCheck, BothReadingsOfALineAgree) {
         "  1  0 -2 -3.5 1.2" + std::string(45, ' ') + "-",
         "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "-",
         "  1  0 -2 -3.5 1.2" + std::string(43, ' ') + "-",
+        // A last character of none of the four classes, at each edge.
+        "1 0 1 2 3 4    x",
+        "  1  0 -2 -3.5 1.2 4+",
+        "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "\x80",
+        "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "9" + std::string(1, '\0'),
+        "  1  0 -2 -3.5 1.2 4" + std::string(42, ' ') + "/",
     };
+    // Lines mostly of the four classes, which the faster reading takes,
+    // with now and then any character at all.
     std::mt19937 random(5);
     const char alphabet[] = "  0123456789.-";
     for (int k = 0; k < 20000; k++) {
         std::string line = " 12  7 ";
         size_t len = 16 + random() % 50;
         while (line.size() < len) {
-            line += alphabet[random() % (sizeof alphabet - 1)];
+            line += random() % 32 == 0 ? static_cast<char>(random() % 256)
+                                       : alphabet[random() % (sizeof alphabet - 1)];
         }
         lines.push_back(line);
     }
