@@ -121,7 +121,8 @@ Reading straightforward(const uint8_t *data, size_t size) {
         return r;
     }
     size_t pos = 0;
-    bool header = true; // the first line that is not blank
+    bool header = true;       // the first line that is not blank
+    bool beforeFirst = false; // no coefficient line that is not blank yet
     for (unsigned long long n = 1; pos < text.size(); n++) {
         size_t lf = text.find('\n', pos);
         size_t end = lf == std::string::npos ? text.size() : lf + 1;
@@ -149,6 +150,11 @@ Reading straightforward(const uint8_t *data, size_t size) {
         if (header && !compacted.empty()) {
             r.record += cutHeader(compacted);
             header = false;
+            beforeFirst = true;
+        } else if (beforeFirst && !compacted.empty()) {
+            // The first coefficient line stands apart from the header part.
+            r.record += (compacted[0] == ' ' ? "" : " ") + compacted;
+            beforeFirst = false;
         } else {
             r.record += compacted;
         }

@@ -236,7 +236,11 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
         return;
     }
 
-    // The coefficient lines, up to the first line that begins with '9'.
+    // The coefficient lines, up to the first line that begins with '9'. The
+    // header part ends without a space, so the first of them that is not
+    // blank gets one before it where it is not indented: else it would run
+    // on from the model's name.
+    const unsigned long long headerSize = result->recordSize;
     while (!textEof(inFile)) {
         result->status = readModelLine(inFile, buff, &line, &len);
         if (len == 0 && result->status == convertDone) {
@@ -256,11 +260,16 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
         if (check != nullptr) {
             checkCoefficientLine(check, line, len, result->line);
         }
-        char *room = recordRoom(out, len + 1, result);
+        char *room = recordRoom(out, len + 2, result);
         if (room == nullptr) {
             return;
         }
         size_t compacted = compactLine(line, len, room);
+        if (compacted > 0 && room[0] != ' ' && result->recordSize == headerSize) {
+            memmove(room + 1, room, compacted); // nothing written since the header part
+            room[0] = ' ';
+            compacted++;
+        }
         if (compacted > 0 && line[len - 1] != '\n') {
             room[compacted++] = ' '; // a last line without LF reads as if it had one
         }

@@ -883,6 +883,15 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          {{"f.pdb", "f",
            "2025.0 F  1 x -1.5 0.0 0.1 0.0   1 1 2.5 -3.5 zero 0.1 "
            "  123456789012345678901234 0 1 2 3 4 9999\n"}}},
+        {"coefficient lines without indentation: the first stands apart from the name",
+         {file("flat.cof", "2025.0 FLAT 01/01/25\n\n1 0 -1.5 0.0 0.1 0.0\n1 1 2.5 -3.5 0.0 0.1\n"
+                           "9999\n")},
+         "flat\n",
+         "\tflat.cof\n",
+         closing("flat", "flat.pdb"),
+         "",
+         0,
+         {{"flat.pdb", "flat", "2025.0 FLAT 1 0 -1.5 0.0 0.1 0.0 1 1 2.5 -3.5 0.0 0.1 9999\n"}}},
         {"no coefficient line before the terminator",
          {file("n.cof", "2025.0 NONE 01/01/25\n\n9999\n")},
          "n\n",

@@ -287,14 +287,25 @@ const std::vector<ConvertCase> &wellFormedCases() {
     static const std::vector<ConvertCase> cases = {
         {"worked example", workedExample, workedRecord, true, 5},
         {"CR LF line ends", withCrLf(workedExample), workedRecord, true, 5},
-        {"lone CR inside a line", "10.5 M\n1\r 0\n999\n", "10.5 M1 0 999\n", true, 3},
-        {"Ctrl-Z ends the input", "10.5 M\n1 0\n\x1A 2 0\n999\n", "10.5 M1 0 ", false, 2},
-        {"Ctrl-Z inside a line", "10.5 M\n1 0\x1A 2 0\n999\n", "10.5 M1 0 ", false, 2},
-        {"Ctrl-Z after the terminator", "10.5 M\n1 0\n999\n\x1A", "10.5 M1 0 999\n", true, 3},
-        {"tab is a token character", "10.5 M\na\tb  c\n9\n", "10.5 Ma\tb c 9\n", true, 3},
+        {"lone CR inside a line", "10.5 M\n1\r 0\n999\n", "10.5 M 1 0 999\n", true, 3},
+        {"Ctrl-Z ends the input", "10.5 M\n1 0\n\x1A 2 0\n999\n", "10.5 M 1 0 ", false, 2},
+        {"Ctrl-Z inside a line", "10.5 M\n1 0\x1A 2 0\n999\n", "10.5 M 1 0 ", false, 2},
+        {"Ctrl-Z after the terminator", "10.5 M\n1 0\n999\n\x1A", "10.5 M 1 0 999\n", true, 3},
+        {"tab is a token character", "10.5 M\na\tb  c\n9\n", "10.5 M a\tb c 9\n", true, 3},
         {"header without a number", "MODEL-X 10.5 01/01/05\n 1 0\n9\n", "MODEL-X 1 0 9\n", true, 3},
+        // The first coefficient line stands apart from the model's name; the
+        // lines after it are joined as they are.
         {"coefficient line without indentation", "10.5 MODEL-X\n1 0 1.0\n9\n",
-         "10.5 MODEL-X1 0 1.0 9\n", true, 3},
+         "10.5 MODEL-X 1 0 1.0 9\n", true, 3},
+        {"coefficient lines without indentation after blank lines",
+         "10.5 MODEL-X\n\n  \n1 0 1.0\n1 1 2.0\n 2 0\n9\n", "10.5 MODEL-X 1 0 1.0 1 1 2.0  2 0 9\n",
+         true, 7},
+        {"an indented first coefficient line, an unindented second",
+         "10.5 MODEL-X\n 1 0 1.0\n1 1 2.0\n9\n", "10.5 MODEL-X 1 0 1.0 1 1 2.0 9\n", true, 4},
+        {"an unindented first coefficient line without LF", "10.5 M\n1 0", "10.5 M 1 0 ", false, 2},
+        {"a header without a second token, an unindented line", "  10.5\n1 0\n9\n",
+         "  10.5 1 0 9\n", true, 3},
+        {"the terminator right after the header", "10.5 M\n\n9\n", "10.5 M9\n", true, 3},
         {"indented 9 is a coefficient line", "10.5 M\n 9  0 1.0\n9 anything\nnot read\n",
          "10.5 M 9 0 1.0 9 anything\n", true, 3},
         {"terminator without LF", "10.5 M\n 1 0\n999", "10.5 M 1 0 999", true, 3},
@@ -310,7 +321,7 @@ const std::vector<ConvertCase> &wellFormedCases() {
         {"header of one word", "MODEL\n9\n", "MODEL9\n", true, 2},
         {"header number runs into its token", "10.5abc def\n9\n", "10.5abc9\n", true, 2},
         {"line of 83 characters", "1 M\n" + std::string(82, 'x') + " \n9\n",
-         "1 M" + std::string(82, 'x') + "  9\n", true, 3},
+         "1 M " + std::string(82, 'x') + "  9\n", true, 3},
         {"terminator of 83 characters", "1 M\n" + std::string(83, '9') + "\n",
          "1 M" + std::string(83, '9') + "\n", true, 2},
         {"blank lines before the header", "\n   \n\r\n 10.5 M 01/01/05\n 1 0\n9\n",
@@ -321,7 +332,7 @@ const std::vector<ConvertCase> &wellFormedCases() {
         {"a CR as the last byte of the first read",
          "1 M\n" + std::string(8, ' ') + "\n" + repeated(std::string(82, 'x') + " \n", 780) +
              "99\r",
-         "1 M" + repeated(std::string(82, 'x') + "  ", 780) + "99", true, 783},
+         "1 M " + repeated(std::string(82, 'x') + "  ", 780) + "99", true, 783},
     };
     return cases;
 }
