@@ -14,7 +14,7 @@
 namespace {
 
 struct Reading {
-    bool utf16; // refused before any conversion
+    TextEncoding encoding; // UTF-16 and UTF-32 are refused before any conversion
     ConvertStatus status;
     unsigned long long line;
     bool terminated;
@@ -35,16 +35,16 @@ Reading convertBytes(const uint8_t *data, size_t size, ModelCheck *check = nullp
         abort();
     }
     textOpen(&text, in, textBufferSize);
-    bool utf16 = textByteOrderMark(&text) == textUtf16;
+    TextEncoding encoding = textByteOrderMark(&text);
     ConvertResult result = {convertDone, 0, 0, false};
-    if (!utf16) {
+    if (encoding != textUtf16 && encoding != textUtf32) {
         result = convert(&text, record, check);
     }
     fclose(in);
     if (fclose(record) != 0) {
         abort();
     }
-    Reading reading = {utf16, result.status, result.line, result.terminated,
+    Reading reading = {encoding, result.status, result.line, result.terminated,
                        std::string(out, outSize)};
     free(out);
     if (result.recordSize != outSize) {
@@ -94,15 +94,22 @@ std::string cutHeader(const std::string &compacted) {
 }
 
 Reading straightforward(const uint8_t *data, size_t size) {
-    Reading r = {false, convertDone, 1, false, ""};
-    if (size >= 2 &&
-        ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
-        r.utf16 = true;
+    Reading r = {textPlain, convertDone, 1, false, ""};
+    const std::string begin(reinterpret_cast<const char *>(data), size < 4 ? size : 4);
+    if (begin == std::string("\xFF\xFE\0\0", 4) || begin == std::string("\0\0\xFE\xFF", 4)) {
+        r.encoding = textUtf32;
+    } else if (begin.compare(0, 2, "\xFF\xFE") == 0 || begin.compare(0, 2, "\xFE\xFF") == 0) {
+        r.encoding = textUtf16;
+    }
+    if (r.encoding != textPlain) {
         r.line = 0;
         return r;
     }
     // A UTF-8 byte order mark is not there; its bytes anywhere else are text.
-    size_t start = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    size_t start = begin.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (start == 3) {
+        r.encoding = textUtf8Bom;
+    }
     std::string text;
     for (size_t i = start; i < size && data[i] != 0x1A; i++) {
         if (data[i] != '\r') {
@@ -114,7 +121,8 @@ Reading straightforward(const uint8_t *data, size_t size) {
         return r;
     }
     size_t pos = 0;
-    bool header = true; // the first line that is not blank
+    bool header = true;       // the first line that is not blank
+    bool beforeFirst = false; // no coefficient line that is not blank yet
     for (unsigned long long n = 1; pos < text.size(); n++) {
         size_t lf = text.find('\n', pos);
         size_t end = lf == std::string::npos ? text.size() : lf + 1;
@@ -142,6 +150,11 @@ Reading straightforward(const uint8_t *data, size_t size) {
         if (header && !compacted.empty()) {
             r.record += cutHeader(compacted);
             header = false;
+            beforeFirst = true;
+        } else if (beforeFirst && !compacted.empty()) {
+            // The first coefficient line stands apart from the header part.
+            r.record += (compacted[0] == ' ' ? "" : " ") + compacted;
+            beforeFirst = false;
         } else {
             r.record += compacted;
         }
@@ -180,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     Reading plain = straightforward(data, size);
-    require(got.utf16 == plain.utf16, "UTF-16 seen otherwise than by the plain reading");
+    require(got.encoding == plain.encoding,
+            "a byte order mark seen otherwise than by the plain reading");
     require(got.status == plain.status, "another status than the plain reading");
     require(got.line == plain.line, "another line number than the plain reading");
     if (got.status == convertDone) {

@@ -5,7 +5,8 @@
 
 // Six fields a coefficient line: n, m, g, h and their yearly changes.
 const int coefficientFields = 6;
-// Degrees and orders past this are no less wrong; the value stops growing.
+// A number from here on is too long to hold: its value stops here, and it
+// is compared and shown as the line writes it.
 const long long numberCap = 1000000000000LL;
 
 void checkStart(ModelCheck *check) {
@@ -14,16 +15,19 @@ void checkStart(ModelCheck *check) {
     check->order = 0;
 }
 
-static void tally(ModelCheck *check, ModelFault kind, unsigned long long lineNo, long long a,
-                  long long b = 0, long long c = 0, long long d = 0) {
+// Counts a line with a fault of one kind, keeping what the first showed.
+static FaultTally *tally(ModelCheck *check, ModelFault kind, unsigned long long lineNo, long long a,
+                         long long b = 0, long long c = 0, long long d = 0) {
     FaultTally *t = &check->faults[kind];
-    if (t->count++ == 0) {
-        t->line = lineNo;
-        t->a = a;
-        t->b = b;
-        t->c = c;
-        t->d = d;
+    if (t->count++ != 0) {
+        return nullptr;
     }
+    t->line = lineNo;
+    t->a = a;
+    t->b = b;
+    t->c = c;
+    t->d = d;
+    return t;
 }
 
 static bool isDigit(char c) {
@@ -33,21 +37,24 @@ static bool isDigit(char c) {
 // One field as the model files write numbers: an optional '-', digits, and
 // for a decimal number optionally a '.' and more digits (-29404.5, 0.0, 12).
 struct Field {
-    bool number; // a decimal number
-    bool whole;  // a whole number, whose value is in value
-    long long value;
+    bool number;     // a decimal number
+    bool whole;      // a whole number, whose value is in value
+    long long value; // at most numberCap either way
+    size_t at;       // where the field stands in its line
+    size_t len;
 };
 
 // Reads the field at line[*i] up to the next space or end, leaving *i there.
 static Field readField(const char *line, size_t len, size_t *i) {
-    Field f = {false, false, 0};
+    Field f = {false, false, 0, *i, 0};
     size_t p = *i;
     bool negative = line[p] == '-';
     p += negative;
     size_t digits = p;
     long long v = 0;
     for (; p < len && isDigit(line[p]); p++) {
-        v = v < numberCap ? v * 10 + (line[p] - '0') : v;
+        long long next = v * 10 + (line[p] - '0');
+        v = next < numberCap ? next : numberCap;
     }
     f.number = p > digits;
     f.whole = f.number;
@@ -64,8 +71,38 @@ static Field readField(const char *line, size_t len, size_t *i) {
         }
     }
     f.value = negative ? -v : v;
+    f.len = p - f.at;
     *i = p;
     return f;
+}
+
+// Whether a whole number's value is the one it has.
+static bool held(const Field *f) {
+    return f->value < numberCap && f->value > -numberCap;
+}
+
+// Compares two runs of digits as the numbers they write: below 0 when the
+// first is smaller, 0 when they are equal.
+static int compareDigits(const char *a, size_t aLen, const char *b, size_t bLen) {
+    for (; aLen > 0 && *a == '0'; a++, aLen--) {
+    }
+    for (; bLen > 0 && *b == '0'; b++, bLen--) {
+    }
+    if (aLen != bLen) {
+        return aLen < bLen ? -1 : 1;
+    }
+    return memcmp(a, b, aLen);
+}
+
+// Compares a whole number of the line that is not below 0 with value,
+// which is not either.
+static int compareWith(const char *line, const Field *f, long long value) {
+    if (held(f)) {
+        return f->value < value ? -1 : (f->value > value ? 1 : 0);
+    }
+    char digits[24];
+    int n = snprintf(digits, sizeof digits, "%lld", value);
+    return compareDigits(line + f->at, f->len, digits, static_cast<size_t>(n));
 }
 
 static size_t skipSpaces(const char *line, size_t len, size_t i) {
@@ -135,10 +172,11 @@ inline long long shortWholeNumber(const char *line, unsigned digits) {
 
 // The common case, sixteen characters at a time and almost without a branch
 // on the text: true only when a line of 16 to 63 characters (its LF aside;
-// the bit above the last character must stay free) holds exactly six numbers as the model files
-// write them, the first two whole numbers of one to three digits, whose values it puts in *n and
-// *m. False sends the line to the reading of one character at a time, which finds out what is
-// wrong, if anything.
+// the bit above the last character must stay free) holds exactly six
+// numbers as the model files write them, the first two whole numbers of one
+// to three digits, which it puts in *n and *m. False sends the line to the
+// reading of one character at a time, which finds out what is wrong, if
+// anything.
 static bool plainCoefficientLine(const char *line, size_t len, long long *n, long long *m) {
     if (len < 16 || len > 63) {
         return false;
@@ -195,8 +233,8 @@ static bool plainCoefficientLine(const char *, size_t, long long *, long long *)
 
 #endif
 
-// The degree and order of a line whose fields hold no fault: where it
-// stands in the order of the lines.
+// The degree and order of a line, n and m: where it stands in the order of
+// the lines.
 static void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
                                 unsigned long long lineNo) {
     if (n < 1 || m < 0 || m > n) {
@@ -209,6 +247,35 @@ static void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
         tally(check, faultSequence, lineNo, n, m, check->degree, check->order);
     }
     advance(check, n, m);
+}
+
+// Keeps a degree or order too long to hold as the line writes it.
+static void keepWritten(char *to, const char *line, const Field *f) {
+    if (!held(f)) {
+        size_t len = f->len < writtenNumberMax ? f->len : writtenNumberMax;
+        memcpy(to, line + f->at, len);
+        strcpy(to + len, f->len > writtenNumberMax ? "..." : "");
+    }
+}
+
+// The same for a degree n and order m of which one at least is too long to
+// hold, compared as the line writes them. Such a line is no place to go on
+// from: it counts as the line expected here.
+static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, const Field *n,
+                                       const Field *m, unsigned long long lineNo) {
+    FaultTally *t = nullptr;
+    if (n->value < 1 || m->value < 0 ||
+        compareDigits(line + m->at, m->len, line + n->at, n->len) > 0) {
+        t = tally(check, faultDegreeOrder, lineNo, n->value, m->value);
+    } else if (compareWith(line, n, check->degree) != 0 ||
+               compareWith(line, m, check->order) != 0) {
+        t = tally(check, faultSequence, lineNo, n->value, m->value, check->degree, check->order);
+    }
+    if (t != nullptr) {
+        keepWritten(t->written[0], line, n);
+        keepWritten(t->written[1], line, m);
+    }
+    advance(check, check->degree, check->order);
 }
 
 void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
@@ -230,20 +297,20 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
         return; // a blank line gives the handheld nothing to read
     }
     int fields = 0;
-    int badField = 0; // the first field that is not a number of its kind
-    bool badWhole = false;
-    long long nm[2] = {0, 0};
+    int notWhole = 0;  // the first of n and m that is not a whole number
+    int notNumber = 0; // the first coefficient that is not a number
+    Field nm[2];
     bool nmRead = true;
     while (i < len) {
         Field f = readField(line, len, &i);
         if (fields < 2) {
-            nm[fields] = f.value;
+            nm[fields] = f;
             nmRead &= f.whole;
-        }
-        bool good = fields < 2 ? f.whole : f.number;
-        if (!good && badField == 0 && fields < coefficientFields) {
-            badField = fields + 1;
-            badWhole = fields < 2;
+            if (!f.whole && notWhole == 0) {
+                notWhole = fields + 1;
+            }
+        } else if (!f.number && notNumber == 0 && fields < coefficientFields) {
+            notNumber = fields + 1;
         }
         fields++;
         i = skipSpaces(line, len, i);
@@ -251,18 +318,28 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
     if (fields != coefficientFields) {
         tally(check, faultFieldCount, lineNo, fields);
     }
-    if (badField != 0) {
-        tally(check, faultNotNumber, lineNo, badField, badWhole);
+    if (notWhole != 0) {
+        tally(check, faultNotWhole, lineNo, notWhole);
     }
-    if (nmRead && fields >= 2) {
-        checkDegreeAndOrder(check, nm[0], nm[1], lineNo);
-    } else {
+    if (notNumber != 0) {
+        tally(check, faultNotNumber, lineNo, notNumber);
+    }
+    if (!nmRead || fields < 2) {
         // Counted as the line expected here: one bad line, one warning.
         advance(check, check->degree, check->order);
+    } else if (held(&nm[0]) && held(&nm[1])) {
+        checkDegreeAndOrder(check, nm[0].value, nm[1].value, lineNo);
+    } else {
+        checkWrittenDegreeAndOrder(check, line, &nm[0], &nm[1], lineNo);
     }
 }
 
 void checkTerminator(ModelCheck *check, unsigned long long lineNo) {
+    // Every coefficient line moves the degree and order expected on from
+    // the first, (1,0).
+    if (check->degree == 1 && check->order == 0) {
+        tally(check, faultNoCoefficients, lineNo, 0);
+    }
     if (check->order != 0) {
         tally(check, faultShortDegree, lineNo, check->degree, check->order - 1);
     }
@@ -275,6 +352,16 @@ bool checkFoundFaults(const ModelCheck *check) {
         }
     }
     return false;
+}
+
+// A degree or order as a warning shows it: its value, or where that was
+// too long to hold, the number as written.
+static void shownNumber(char *to, size_t size, long long value, const char *written) {
+    if (written[0] != '\0') {
+        snprintf(to, size, "%s", written);
+    } else {
+        snprintf(to, size, "%lld", value);
+    }
 }
 
 void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
@@ -293,6 +380,11 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
         }
         reported[next] = true;
         const FaultTally &t = check->faults[next];
+        // The degree and order of the line, as they are shown.
+        char n[writtenNumberMax + 8];
+        char m[writtenNumberMax + 8];
+        shownNumber(n, sizeof n, t.a, t.written[0]);
+        shownNumber(m, sizeof m, t.b, t.written[1]);
         fprintf(err, "Warning: %s line %llu: ", name, t.line);
         switch (static_cast<ModelFault>(next)) {
         case faultHeader:
@@ -302,24 +394,30 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
             fprintf(err, "the line holds %lld field%s, not %d", t.a, t.a == 1 ? "" : "s",
                     coefficientFields);
             break;
+        case faultNotWhole:
+            fprintf(err, "field %lld is not a whole number", t.a);
+            break;
         case faultNotNumber:
-            fprintf(err, "field %lld is not a %s", t.a, t.b ? "whole number" : "number");
+            fprintf(err, "field %lld is not a number", t.a);
             break;
         case faultDegreeOrder:
             fprintf(err,
-                    "degree %lld, order %lld is no coefficient: orders run from 0 to the "
+                    "degree %s, order %s is no coefficient: orders run from 0 to the "
                     "degree, degrees from 1",
-                    t.a, t.b);
+                    n, m);
             break;
         case faultSequence:
-            fprintf(err, "degree %lld, order %lld where degree %lld, order %lld belongs", t.a, t.b,
-                    t.c, t.d);
+            fprintf(err, "degree %s, order %s where degree %lld, order %lld belongs", n, m, t.c,
+                    t.d);
             break;
         case faultShortDegree:
             fprintf(err,
                     "the terminator comes after degree %lld, order %lld; degree %lld runs to "
                     "order %lld",
                     t.a, t.b, t.a, t.a);
+            break;
+        case faultNoCoefficients:
+            fprintf(err, "no coefficient line comes before the terminator");
             break;
         case modelFaultKinds:
             break;

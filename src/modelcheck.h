@@ -12,14 +12,20 @@
 #include <cstdio>
 
 enum ModelFault {
-    faultHeader,      // the header line does not begin with a number
-    faultFieldCount,  // a coefficient line without exactly six fields
-    faultNotNumber,   // a field that is not a number of its kind
-    faultDegreeOrder, // an order above its degree, or a degree below 1
-    faultSequence,    // a line out of the order of degrees and orders
-    faultShortDegree, // the terminator comes before the last degree's last order
+    faultHeader,         // the header line does not begin with a number
+    faultFieldCount,     // a coefficient line without exactly six fields
+    faultNotWhole,       // a degree or order (field 1 or 2) that is not a whole number
+    faultNotNumber,      // a coefficient (fields 3 to 6) that is not a number
+    faultDegreeOrder,    // an order above its degree, or a degree below 1
+    faultSequence,       // a line out of the order of degrees and orders
+    faultShortDegree,    // the terminator comes before the last degree's last order
+    faultNoCoefficients, // the terminator comes before any coefficient line
     modelFaultKinds,
 };
+
+// A degree or order too long to hold is shown as the line writes it, its
+// first this many characters and "..." when it is longer.
+const size_t writtenNumberMax = 20;
 
 // The first line with a fault of one kind, what it was, and how many lines
 // have it.
@@ -30,6 +36,9 @@ struct FaultTally {
     long long b; // number, or a degree and order
     long long c; // (for the sequence, the degree and order expected)
     long long d;
+    // The degree and order (a and b) as written, where they are too long
+    // to hold; else empty.
+    char written[2][writtenNumberMax + sizeof "..."];
 };
 
 struct ModelCheck {

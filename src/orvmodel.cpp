@@ -237,7 +237,11 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
         return;
     }
 
-    // The coefficient lines, up to the first line that begins with '9'.
+    // The coefficient lines, up to the first line that begins with '9'. The
+    // header part ends without a space, so the first of them that is not
+    // blank gets one before it where it is not indented: else it would run
+    // on from the model's name.
+    const unsigned long long headerSize = result->recordSize;
     while (!textEof(inFile)) {
         result->status = readModelLine(inFile, buff, &line, &len);
         if (len == 0 && result->status == convertDone) {
@@ -257,11 +261,16 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
         if (check != nullptr) {
             checkCoefficientLine(check, line, len, result->line);
         }
-        char *room = recordRoom(out, len + 1, result);
+        char *room = recordRoom(out, len + 2, result);
         if (room == nullptr) {
             return;
         }
         size_t compacted = compactLine(line, len, room);
+        if (compacted > 0 && room[0] != ' ' && result->recordSize == headerSize) {
+            memmove(room + 1, room, compacted); // nothing written since the header part
+            room[0] = ' ';
+            compacted++;
+        }
         if (compacted > 0 && line[len - 1] != '\n') {
             room[compacted++] = ' '; // a last line without LF reads as if it had one
         }
@@ -389,8 +398,9 @@ static bool namesFromArgument(const char *arg, ModelFiles *files) {
     return true;
 }
 
-// Opens the model file, refusing UTF-16 text and a database file that
-// would overwrite it; the reader then stands past a UTF-8 byte order mark.
+// Opens the model file, refusing UTF-16 and UTF-32 text and a database file
+// that would overwrite it; the reader then stands past a UTF-8 byte order
+// mark.
 static FILE *openModel(const ModelFiles *files, TextFile *model) {
     OpenStatus opened = openMissing;
     char matches[1024];
@@ -411,9 +421,10 @@ static FILE *openModel(const ModelFiles *files, TextFile *model) {
         return nullptr;
     }
     textOpen(model, inFile, textBufferSize);
-    if (textByteOrderMark(model) == textUtf16) {
-        fprintf(stderr, "Error: %s is UTF-16 text; save it as ANSI or UTF-8 text\n",
-                files->modelFileName);
+    TextEncoding encoding = textByteOrderMark(model);
+    if (encoding == textUtf16 || encoding == textUtf32) {
+        fprintf(stderr, "Error: %s is %s text; save it as ANSI or UTF-8 text\n",
+                files->modelFileName, encoding == textUtf16 ? "UTF-16" : "UTF-32");
         fclose(inFile);
         return nullptr;
     }

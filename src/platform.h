@@ -157,10 +157,12 @@ enum TextEncoding {
     textPlain,   // no byte order mark
     textUtf8Bom, // a UTF-8 byte order mark, passed over
     textUtf16,   // a UTF-16 byte order mark (either byte order): not text to read
+    textUtf32,   // a UTF-32 byte order mark (either byte order): not text to read
 };
 // Looks at the start of a file just opened: a UTF-8 byte order mark (EF BB
 // BF) is passed over, so that it is read as if it were not there; the
-// bytes of a UTF-16 one (FF FE or FE FF) are left where they are.
+// bytes of a UTF-16 one (FF FE or FE FF) or a UTF-32 one (FF FE 00 00 or
+// 00 00 FE FF) are left where they are.
 TextEncoding textByteOrderMark(TextFile *text);
 // Reads one line like the standard bounded line read: at most size - 1
 // characters, the LF included, then a NUL. Returns the number of characters

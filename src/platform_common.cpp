@@ -106,10 +106,10 @@ static void findSpecial(TextFile *text) {
 }
 
 TextEncoding textByteOrderMark(TextFile *text) {
-    // The first three bytes, however few the stream hands over at a time. A
+    // The first four bytes, however few the stream hands over at a time. A
     // read that finds no more data is left for the next one to find again,
     // so that the end indicator keeps its meaning.
-    while (text->len < 3 && !text->atEnd) {
+    while (text->len < 4 && !text->atEnd) {
         size_t room = sizeof text->buffer - text->len;
         size_t n = fread(text->buffer + text->len, 1, text->chunk < room ? text->chunk : room,
                          text->stream);
@@ -127,6 +127,9 @@ TextEncoding textByteOrderMark(TextFile *text) {
     if (text->len >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         text->pos = 3;
         encoding = textUtf8Bom;
+    } else if (text->len >= 4 && ((b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) ||
+                                  (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF))) {
+        encoding = textUtf32; // the UTF-16 mark FF FE is its start
     } else if (text->len >= 2 &&
                ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
         encoding = textUtf16;

@@ -791,6 +791,30 @@ TEST(Dialogue, RefusedInput) {
          "Error: u.cof is UTF-16 text; save it as ANSI or UTF-8 text\n",
          1,
          {{"u.pdb", nullptr, "old", true}}},
+        {"UTF-32 little-endian text",
+         {file("u.cof", std::string("\xFF\xFE\0\0"
+                                    "2\0\0\0"
+                                    "\n\0\0\0",
+                                    12))},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-32 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, ""}}},
+        {"UTF-32 big-endian text beside an earlier database file",
+         {file("u.cof", std::string("\0\0\xFE\xFF"
+                                    "\0\0\0"
+                                    "2\0\0\0"
+                                    "\n",
+                                    12)),
+          file("u.pdb", "old")},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-32 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, "old", true}}},
         {"a faulty model file beside an earlier database file",
          {file("m.cof", "2025.0 M\n 1 0\n" + std::string(90, '1') + "\n999\n"),
           file("m.pdb", "an earlier database")},
@@ -892,6 +916,40 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          0,
          {{"f.pdb", "f",
            "2025.0 F  1 0 -1.5 0.0 0.1   1 1 2.5\t-3.5 0.0 0.1   2 1 x 0 0 0 9999\n"}}},
+        {"both kinds of bad field, and a degree too long to hold",
+         {file("f.cof", "2025.0 F 01/01/25\n  1  x  -1.5  0.0  0.1  0.0\n"
+                        "  1  1  2.5  -3.5  zero  0.1\n  123456789012345678901234  0  1 2 3 4\n"
+                        "9999\n")},
+         "f\n",
+         "\tf.cof\n",
+         closing("f", "f.pdb"),
+         "Warning: f.cof line 2: field 2 is not a whole number\n"
+         "Warning: f.cof line 3: field 5 is not a number\n"
+         "Warning: f.cof line 4: degree 12345678901234567890..., order 0 where degree 2, order 0 "
+         "belongs\n"
+         "Warning: f.cof line 5: the terminator comes after degree 2, order 0; degree 2 runs to "
+         "order 2\n",
+         0,
+         {{"f.pdb", "f",
+           "2025.0 F  1 x -1.5 0.0 0.1 0.0   1 1 2.5 -3.5 zero 0.1 "
+           "  123456789012345678901234 0 1 2 3 4 9999\n"}}},
+        {"coefficient lines without indentation: the first stands apart from the name",
+         {file("flat.cof", "2025.0 FLAT 01/01/25\n\n1 0 -1.5 0.0 0.1 0.0\n1 1 2.5 -3.5 0.0 0.1\n"
+                           "9999\n")},
+         "flat\n",
+         "\tflat.cof\n",
+         closing("flat", "flat.pdb"),
+         "",
+         0,
+         {{"flat.pdb", "flat", "2025.0 FLAT 1 0 -1.5 0.0 0.1 0.0 1 1 2.5 -3.5 0.0 0.1 9999\n"}}},
+        {"no coefficient line before the terminator",
+         {file("n.cof", "2025.0 NONE 01/01/25\n\n9999\n")},
+         "n\n",
+         "\tn.cof\n",
+         closing("n", "n.pdb"),
+         "Warning: n.cof line 3: no coefficient line comes before the terminator\n",
+         0,
+         {{"n.pdb", "n", "2025.0 NONE9999\n"}}},
         {"an empty model file",
          {file("e.cof", "")},
          "e\n",

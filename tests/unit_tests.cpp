@@ -287,14 +287,25 @@ const std::vector<ConvertCase> &wellFormedCases() {
     static const std::vector<ConvertCase> cases = {
         {"worked example", workedExample, workedRecord, true, 5},
         {"CR LF line ends", withCrLf(workedExample), workedRecord, true, 5},
-        {"lone CR inside a line", "10.5 M\n1\r 0\n999\n", "10.5 M1 0 999\n", true, 3},
-        {"Ctrl-Z ends the input", "10.5 M\n1 0\n\x1A 2 0\n999\n", "10.5 M1 0 ", false, 2},
-        {"Ctrl-Z inside a line", "10.5 M\n1 0\x1A 2 0\n999\n", "10.5 M1 0 ", false, 2},
-        {"Ctrl-Z after the terminator", "10.5 M\n1 0\n999\n\x1A", "10.5 M1 0 999\n", true, 3},
-        {"tab is a token character", "10.5 M\na\tb  c\n9\n", "10.5 Ma\tb c 9\n", true, 3},
+        {"lone CR inside a line", "10.5 M\n1\r 0\n999\n", "10.5 M 1 0 999\n", true, 3},
+        {"Ctrl-Z ends the input", "10.5 M\n1 0\n\x1A 2 0\n999\n", "10.5 M 1 0 ", false, 2},
+        {"Ctrl-Z inside a line", "10.5 M\n1 0\x1A 2 0\n999\n", "10.5 M 1 0 ", false, 2},
+        {"Ctrl-Z after the terminator", "10.5 M\n1 0\n999\n\x1A", "10.5 M 1 0 999\n", true, 3},
+        {"tab is a token character", "10.5 M\na\tb  c\n9\n", "10.5 M a\tb c 9\n", true, 3},
         {"header without a number", "MODEL-X 10.5 01/01/05\n 1 0\n9\n", "MODEL-X 1 0 9\n", true, 3},
+        // The first coefficient line stands apart from the model's name; the
+        // lines after it are joined as they are.
         {"coefficient line without indentation", "10.5 MODEL-X\n1 0 1.0\n9\n",
-         "10.5 MODEL-X1 0 1.0 9\n", true, 3},
+         "10.5 MODEL-X 1 0 1.0 9\n", true, 3},
+        {"coefficient lines without indentation after blank lines",
+         "10.5 MODEL-X\n\n  \n1 0 1.0\n1 1 2.0\n 2 0\n9\n", "10.5 MODEL-X 1 0 1.0 1 1 2.0  2 0 9\n",
+         true, 7},
+        {"an indented first coefficient line, an unindented second",
+         "10.5 MODEL-X\n 1 0 1.0\n1 1 2.0\n9\n", "10.5 MODEL-X 1 0 1.0 1 1 2.0 9\n", true, 4},
+        {"an unindented first coefficient line without LF", "10.5 M\n1 0", "10.5 M 1 0 ", false, 2},
+        {"a header without a second token, an unindented line", "  10.5\n1 0\n9\n",
+         "  10.5 1 0 9\n", true, 3},
+        {"the terminator right after the header", "10.5 M\n\n9\n", "10.5 M9\n", true, 3},
         {"indented 9 is a coefficient line", "10.5 M\n 9  0 1.0\n9 anything\nnot read\n",
          "10.5 M 9 0 1.0 9 anything\n", true, 3},
         {"terminator without LF", "10.5 M\n 1 0\n999", "10.5 M 1 0 999", true, 3},
@@ -310,7 +321,7 @@ const std::vector<ConvertCase> &wellFormedCases() {
         {"header of one word", "MODEL\n9\n", "MODEL9\n", true, 2},
         {"header number runs into its token", "10.5abc def\n9\n", "10.5abc9\n", true, 2},
         {"line of 83 characters", "1 M\n" + std::string(82, 'x') + " \n9\n",
-         "1 M" + std::string(82, 'x') + "  9\n", true, 3},
+         "1 M " + std::string(82, 'x') + "  9\n", true, 3},
         {"terminator of 83 characters", "1 M\n" + std::string(83, '9') + "\n",
          "1 M" + std::string(83, '9') + "\n", true, 2},
         {"blank lines before the header", "\n   \n\r\n 10.5 M 01/01/05\n 1 0\n9\n",
@@ -321,7 +332,7 @@ const std::vector<ConvertCase> &wellFormedCases() {
         {"a CR as the last byte of the first read",
          "1 M\n" + std::string(8, ' ') + "\n" + repeated(std::string(82, 'x') + " \n", 780) +
              "99\r",
-         "1 M" + repeated(std::string(82, 'x') + "  ", 780) + "99", true, 783},
+         "1 M " + repeated(std::string(82, 'x') + "  ", 780) + "99", true, 783},
     };
     return cases;
 }
@@ -449,6 +460,22 @@ TEST(TextFile, ByteOrderMarks) {
                      "1",
                      4),
          textUtf16, "", false},
+        {"UTF-32 little-endian",
+         std::string("\xFF\xFE\0\0"
+                     "1\0\0\0",
+                     8),
+         textUtf32, "", false},
+        {"UTF-32 big-endian",
+         std::string("\0\0\xFE\xFF"
+                     "\0\0\0"
+                     "1",
+                     8),
+         textUtf32, "", false},
+        {"UTF-32 little-endian mark alone", std::string("\xFF\xFE\0\0", 4), textUtf32, "", false},
+        {"UTF-16 little-endian, a character U+0100", std::string("\xFF\xFE\0\x01", 4), textUtf16,
+         "", false},
+        {"part of a UTF-32 big-endian mark", std::string("\0\0\xFE", 3), textPlain,
+         std::string("\0\0\xFE", 3), true},
         {"one byte", "9", textPlain, "9", true},
         {"an empty file", "", textPlain, "", true},
     };
@@ -458,7 +485,7 @@ TEST(TextFile, ByteOrderMarks) {
             FILE *in = fileWith(c.bytes);
             std::unique_ptr<TextFile> text = newReader(in, chunk);
             EXPECT_EQ(textByteOrderMark(text.get()), c.encoding);
-            if (c.encoding != textUtf16) {
+            if (c.encoding != textUtf16 && c.encoding != textUtf32) {
                 char buff[32];
                 size_t len = textReadLine(text.get(), buff, sizeof buff);
                 EXPECT_EQ(std::string(buff, len), c.firstLine);
@@ -546,6 +573,8 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
     } cases[] = {
         {"header without a number", withLine(model, 1, "WMM-2025 2025.0 11/13/2024") + end,
          w + "1: the header line does not begin with a number (the model's epoch)\n"},
+        {"a faulty header after blank lines", "\n  \n" + withLine(model, 1, "WMM 2025.0") + end,
+         w + "3: the header line does not begin with a number (the model's epoch)\n"},
         {"a line of five numbers", withLine(model, 4, "  2  0 -29402.5 0.0 6.5") + end,
          w + "4: the line holds 5 fields, not 6\n"},
         {"two lines of seven",
@@ -555,6 +584,26 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
          w + "5: the line holds 5 fields, not 6\n" + w + "5: field 3 is not a number\n"},
         {"a word for a number", withLine(model, 6, "  2  2 -29402.5 4498.25 six -0.5") + end,
          w + "6: field 5 is not a number\n"},
+        {"two bad fields: the first is named", withLine(model, 6, "  2  2 -29402.5 g h -0.5") + end,
+         w + "6: field 4 is not a number\n"},
+        {"a seventh field that is a word",
+         withLine(model, 6, "  2  2 -29402.5 4498.25 6.5 -0.5 seven") + end,
+         w + "6: the line holds 7 fields, not 6\n"},
+        {"a line of one word", withLine(model, 4, "  word") + end,
+         w + "4: the line holds 1 field, not 6\n" + w + "4: field 1 is not a whole number\n"},
+        {"a line of one number", withLine(model, 4, "  2") + end,
+         w + "4: the line holds 1 field, not 6\n"},
+        {"a last character of no number, on a line of the faster reading",
+         withLine(model, 4, "  2  0  -29402.5       0.0        6.5        0.0+") + end,
+         w + "4: field 6 is not a number\n"},
+        {"junk after the degree", withLine(model, 4, "  2x  0 -29402.5 0.0 6.5 0.0") + end,
+         w + "4: field 1 is not a whole number\n"},
+        {"a degree and a coefficient that are no numbers, on one line",
+         withLine(model, 4, "  2.  0 -29402.5 0.0 6,5 0.0") + end,
+         w + "4: field 1 is not a whole number\n" + w + "4: field 5 is not a number\n"},
+        {"an order and a coefficient that are no numbers, on two lines",
+         withLine(withLine(model, 7, "  3  0 1 2 3 4-"), 4, "  2  O -29402.5 0.0 6.5 0.0") + end,
+         w + "4: field 2 is not a whole number\n" + w + "7: field 6 is not a number\n"},
         {"numbers not as the model files write them",
          withLine(withLine(withLine(model, 2, "  1  0 1.2.3 0 0 0"), 3, "  1  1 1 - 0 0"), 4,
                   "  2  0 .5 1e3 0 0") +
@@ -568,6 +617,40 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"degree 0", withLine(model, 2, "  0  0 1 2 3 4") + end,
          w + "2: degree 0, order 0 is no coefficient: orders run from 0 to the degree, degrees "
              "from 1\n"},
+        {"a negative order", withLine(model, 3, "  1 -1 1 2 3 4") + end,
+         w + "3: degree 1, order -1 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        // Degrees and orders too long to hold are shown as written, up to 20
+        // characters; such a line counts as the one expected there.
+        {"a degree too long to hold", withLine(model, 3, "  12345678901234567890  1 1 2 3 4") + end,
+         w + "3: degree 12345678901234567890, order 1 where degree 1, order 1 belongs\n"},
+        {"a degree too long to show whole",
+         withLine(model, 3, "  -0012345678901234567890  1 1 2 3 4") + end,
+         w + "3: degree -0012345678901234567..., order 1 is no coefficient: orders run from 0 to "
+             "the degree, degrees from 1\n"},
+        {"an order too long to hold, above its degree",
+         withLine(model, 3, "  1  10000000000000 1 2 3 4") + end,
+         w + "3: degree 1, order 10000000000000 is no coefficient: orders run from 0 to the "
+             "degree, degrees from 1\n"},
+        {"a degree and an order too long to hold, the order above",
+         withLine(model, 3, "  99999999999999999998 099999999999999999999 1 2 3 4") + end,
+         w + "3: degree 99999999999999999998, order 09999999999999999999... is no coefficient: "
+             "orders run from 0 to the degree, degrees from 1\n"},
+        {"a degree and an order too long to hold, the degree above",
+         withLine(model, 3, "  99999999999999999999 099999999999999999998 1 2 3 4") + end,
+         w + "3: degree 99999999999999999999, order 09999999999999999999... where degree 1, order "
+             "1 belongs\n"},
+        {"leading zeros",
+         withLine(model, 3, "  0000000000000000001 00000000000000000000001 1 2 3 4") + end, ""},
+        {"degrees too long to hold, in their order",
+         "2025.0 M\n  999999999999 999999999999 1 2 3 4\n 1000000000000 0 1 2 3 4\n"
+         " 01000000000000 1 1 2 3 4\n 1000000000001 0 1 2 3 4\n9\n",
+         w +
+             "2: degree 999999999999, order 999999999999 where degree 1, order 0 belongs (2 "
+             "lines in all)\n" +
+             w +
+             "6: the terminator comes after degree 1000000000000, order 2; degree 1000000000000 "
+             "runs to order 1000000000000\n"},
         {"a missing line", withLine(model, 5, nullptr) + end,
          w + "5: degree 2, order 2 where degree 2, order 1 belongs\n"},
         {"a repeated line", withLine(model, 4, "  1  1 1 2 3 4\n  2  0 1 2 3 4") + end,
@@ -576,6 +659,10 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
          w + "8: degree 3, order 2 where degree 3, order 1 belongs (2 lines in all)\n"},
         {"the last degree stops short", withLine(model, 10, nullptr) + end,
          w + "10: the terminator comes after degree 3, order 2; degree 3 runs to order 3\n"},
+        {"no coefficient line", "2025.0 M 11/13/2024\n" + end,
+         w + "2: no coefficient line comes before the terminator\n"},
+        {"blank lines alone before the terminator", "2025.0 M 11/13/2024\n\n   \n" + end,
+         w + "4: no coefficient line comes before the terminator\n"},
         {"several kinds, in the order of their first lines",
          withLine(withLine(model, 9, "  3  2 1 2 3"), 4, "  2  0 x 2 3 4") + end,
          w + "4: field 3 is not a number\n" + w + "9: the line holds 5 fields, not 6\n"},
@@ -613,14 +700,23 @@ TEST(ModelCheck, BothReadingsOfALineAgree) {
         "  1  0 -2 -3.5 1.2" + std::string(45, ' ') + "-",
         "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "-",
         "  1  0 -2 -3.5 1.2" + std::string(43, ' ') + "-",
+        // A last character of none of the four classes, at each edge.
+        "1 0 1 2 3 4    x",
+        "  1  0 -2 -3.5 1.2 4+",
+        "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "\x80",
+        "  1  0 -2 -3.5 1.2" + std::string(44, ' ') + "9" + std::string(1, '\0'),
+        "  1  0 -2 -3.5 1.2 4" + std::string(42, ' ') + "/",
     };
+    // Lines mostly of the four classes, which the faster reading takes,
+    // with now and then any character at all.
     std::mt19937 random(5);
     const char alphabet[] = "  0123456789.-";
     for (int k = 0; k < 20000; k++) {
         std::string line = " 12  7 ";
         size_t len = 16 + random() % 50;
         while (line.size() < len) {
-            line += alphabet[random() % (sizeof alphabet - 1)];
+            line += random() % 32 == 0 ? static_cast<char>(random() % 256)
+                                       : alphabet[random() % (sizeof alphabet - 1)];
         }
         lines.push_back(line);
     }
