@@ -410,6 +410,52 @@ TEST(TextFile, EndIndicatorHasTheStandardMeaning) {
     fclose(in);
 }
 
+TEST(TextFile, ReadsAfterTheEndFindNothing) {
+    // The lines each reading delivers, then nothing however often it is
+    // asked again: no byte left in the buffer from an earlier read, or after
+    // a Ctrl-Z, is taken for data.
+    struct Case {
+        const char *what;
+        std::string bytes;
+        size_t chunk;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a last line with its LF", "ab\n", textBufferSize, {"ab\n"}},
+        {"a last line without LF", "ab", 1, {"ab"}},
+        {"a Ctrl-Z after a CR, a line end behind it", "a\rb\x1aXYZ\n", textBufferSize, {"ab"}},
+        // The second read is "b\nz\r"; the first left an LF just past its CR.
+        {"a CR at the very end of a read, a stale LF after it",
+         "1234\n\nb\nz\r",
+         6,
+         {"1234\n", "\n", "b\n", "z"}},
+    };
+    for (const Case &c : cases) {
+        for (bool copied : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (copied ? ", textReadLine" : ", textNextLine"));
+            FILE *in = fileWith(c.bytes);
+            std::unique_ptr<TextFile> text = newReader(in, c.chunk);
+            char buff[16];
+            std::vector<std::string> lines;
+            for (int read = 0; read < 8; read++) {
+                size_t len = 0;
+                const char *line = buff;
+                if (copied) {
+                    len = textReadLine(text.get(), buff, sizeof buff);
+                } else {
+                    line = textNextLine(text.get(), buff, sizeof buff, &len);
+                }
+                if (len > 0) {
+                    lines.push_back(std::string(line, len));
+                }
+            }
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_TRUE(textEof(text.get()));
+            EXPECT_FALSE(textError(text.get()));
+            fclose(in);
+        }
+    }
+}
+
 TEST(TextFile, ByteOrderMarks) {
     struct Case {
         const char *what;
