@@ -7,6 +7,7 @@
 // conversion that fails leaves no file of its own behind and changes none
 // that was there.
 #include "orvmodel.h"
+#include "charset.h"
 #include "pdb.h"
 #include "squeeze.h"
 
@@ -21,13 +22,7 @@ void displayCofFiles() {
     int end_of_directory = findFirst(dir, attrArchive, &search, &directory_data);
     bool searching = end_of_directory == 0;
     while (end_of_directory == 0) {
-        // A control character in a name could move the cursor, recolour the
-        // terminal or fake a line of the listing: it is shown as '?'.
-        for (char *c = directory_data.name; *c != '\0'; c++) {
-            if ((*c >= 0x01 && *c <= 0x1F) || *c == 0x7F) {
-                *c = '?';
-            }
-        }
+        showableName(directory_data.name);
         printf("\t%s\n", directory_data.name);
         end_of_directory = findNext(&search, &directory_data);
         count++;

@@ -1,4 +1,5 @@
 // Unit tests of the header writer, the line compaction and the conversion.
+#include "charset.h"
 #include "crlf.h"
 #include "modelcheck.h"
 #include "orvmodel.h"
@@ -702,6 +703,33 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
+TEST(Names, ShownOnATerminal) {
+    struct Case {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"plain.cof", "plain.cof"},
+        {"tab\there\x1f\x7f", "tab?here??"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xc2\xa0", "\xc2\xa0"},                  // U+00A0, the first after C1
+        {"\xc2\x80\xc2\x9f\xc2\x9b[2J", "???[2J"}, // C1: one '?' each
+        {"\xc0\x80 \xc1\xbf", "?? ??"},            // overlong forms
+        {"\xe0\x9f\xbf \xf0\x8f\xbf\xbf", "??? ????"},
+        {"\xed\xa0\x80", "???"},                  // a surrogate
+        {"\xf4\x90\x80\x80 \xf5\x80", "???? ??"}, // past U+10FFFF
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"}, // U+10FFFF itself
+        {"cut \xe2\x82", "cut ??"},               // a sequence the name ends in
+        {"\xe2\x82x", "??x"},
+        {"\x80\xbf\xff", "???"},
+    };
+    for (const Case &c : cases) {
+        char name[64];
+        strcpy(name, c.name);
+        showableName(name);
+        EXPECT_STREQ(name, c.shown) << c.name;
     }
 }
 
