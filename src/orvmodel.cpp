@@ -467,6 +467,33 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     return placed;
 }
 
+// True when everything printed so far has reached standard output.
+static bool outputWritten() {
+    return fflush(stdout) == 0 && !ferror(stdout);
+}
+
+// Standard output lost once (a full disk, a pipe closed early) stays lost:
+// that is said once, and the files that follow are still converted.
+static bool outputLost = false;
+
+// An empty model name (the name begins with '.') would name no database: it
+// is refused once the model file is found, before anything is written; a
+// model file that is not found is reported as such.
+static bool modelNameIsEmpty(const ModelFiles *files) {
+    if (files->posModelName[0] != '\0') {
+        return false;
+    }
+    OpenStatus opened = openMissing;
+    char matches[8];
+    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
+    if (inFile == nullptr) {
+        return false;
+    }
+    fclose(inFile);
+    fprintf(stderr, "Error: the model name of %s is empty\n", files->modelFileName);
+    return true;
+}
+
 // Converts one model file and says how it went: its warnings and the
 // closing messages, or its one error. True when the database file was
 // written and the messages could be.
@@ -474,7 +501,7 @@ static bool convertModelFile(const ModelFiles *files) {
     ConvertResult result;
     static ModelCheck check;
     checkStart(&check);
-    if (!writeDatabase(files, &result, &check)) {
+    if (modelNameIsEmpty(files) || !writeDatabase(files, &result, &check)) {
         return false;
     }
     // What the handheld would misread; the database file is written as it is.
@@ -488,11 +515,14 @@ static bool convertModelFile(const ModelFiles *files) {
     }
     printf("\n%s model is now ready to be loaded into your Palm OS.\n", files->posModelName);
     printf("Use your Palm Desktop to install %s.\n", files->pdbFileName);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr,
-                "Error: could not write to standard output; %s was written, but its "
-                "messages were lost\n",
-                files->pdbFileName);
+    if (!outputWritten()) {
+        if (!outputLost) {
+            fprintf(stderr,
+                    "Error: could not write to standard output; %s was written, but its "
+                    "messages were lost\n",
+                    files->pdbFileName);
+            outputLost = true;
+        }
         return false;
     }
     return true;
@@ -535,6 +565,15 @@ static bool askForModelFile(ModelFiles *files) {
     return namesFromTypedLine(typedLine, len, files);
 }
 
+// The end of a run that only prints (the help, the version).
+static int endPrinting() {
+    if (outputWritten()) {
+        return 0;
+    }
+    fprintf(stderr, "Error: could not write to standard output\n");
+    return 1;
+}
+
 static void printUsage() {
     printf("Usage: orvmodel\n"
            "       orvmodel [--] FILE...\n"
@@ -570,10 +609,10 @@ int main(int argc, char **argv) {
         } else if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 ||
                    isSystemHelpOption(arg)) {
             printUsage();
-            return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+            return endPrinting();
         } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
             printf("orvmodel %s\n", ORVMODEL_VERSION);
-            return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+            return endPrinting();
         } else {
             fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", arg);
             return 2;

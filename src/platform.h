@@ -56,8 +56,8 @@ bool equalWithoutCase(const char *a, const char *b);
 const size_t pathCapacity = 4096;
 
 // Whatever the process needs of the system before it starts: on POSIX, a
-// write past a file size limit fails like one on a full disk instead of
-// ending the program.
+// write past a file size limit, or to a pipe no one reads any more, fails
+// like one on a full disk instead of ending the program.
 void prepareProcess();
 
 // The part of path after its last folder separator: '/' on POSIX; '/', '\\'

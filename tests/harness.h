@@ -17,8 +17,9 @@ struct Launch {
     std::vector<std::string> args; // its arguments
     std::string inPath;            // standard input from this file; the null device when empty
     bool inputThroughPipe =
-        false;               // the file's bytes come through a pipe (false where there is none)
-    long fileSizeLimit = -1; // >= 0: every write past that many bytes of a file fails
+        false;                 // the file's bytes come through a pipe (false where there is none)
+    long fileSizeLimit = -1;   // >= 0: every write past that many bytes of a file fails
+    bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
 };
 
 // Runs program in folder dir as launch says, standard output and standard

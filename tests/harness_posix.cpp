@@ -55,7 +55,18 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
             close(pipeEnds[1]);
             in = pipeEnds[0];
         }
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = -1;
+        if (launch.outputClosed) {
+            // As after "| head -n 3": every write to the pipe fails.
+            int outEnds[2];
+            if (pipe(outEnds) != 0) {
+                _exit(127);
+            }
+            close(outEnds[0]);
+            out = outEnds[1];
+        } else {
+            out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(dir.c_str()) != 0) {
@@ -69,9 +80,11 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 _exit(127);
             }
         }
-        // SIGXFSZ at its default, whatever the tests do with it: the program
-        // must see to a file size limit itself.
+        // SIGXFSZ and SIGPIPE at their defaults, whatever the tests do with
+        // them: the program must see to a file size limit and a closed pipe
+        // itself.
         signal(SIGXFSZ, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -17,7 +17,7 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 const std::string &outPath, const std::string &errPath, int *status,
                 long long *inputTaken) {
     *inputTaken = -1;
-    if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe) {
+    if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe || launch.outputClosed) {
         return false;
     }
     HANDLE in = openInherited(launch.inPath.empty() ? "NUL" : launch.inPath, false);
