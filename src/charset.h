@@ -1,4 +1,5 @@
-// Names as text: inside the program a name is UTF-8 on every system.
+// Names as text: inside the program a name is UTF-8 on every system; the
+// handheld shows the database name in Windows-1252.
 #ifndef ORVMODEL_CHARSET_H
 #define ORVMODEL_CHARSET_H
 
@@ -13,5 +14,22 @@ size_t utf8Decode(const unsigned char *s, size_t n, unsigned long *code);
 // character (C0, DEL and C1) becomes '?', and so does each byte that is not
 // part of a character in UTF-8.
 void showableName(char *name);
+
+// The characters of UTF-8 text, each byte that is not part of one counted
+// as one.
+size_t textLength(const char *text);
+
+enum CharsetStatus {
+    charsetDone,
+    charsetLacking, // a character that Windows-1252 lacks
+    charsetNotUtf8, // bytes that are not UTF-8
+};
+
+// Writes the len bytes of UTF-8 text at text in Windows-1252, the
+// handheld's character set, to out: at most size - 1 bytes, cut short where
+// it does not fit, then a NUL. *outLen is the length of the whole text in
+// Windows-1252, one byte a character. Stops at the first character that
+// Windows-1252 lacks, or the first bytes that are not UTF-8, and says so.
+CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen);
 
 #endif

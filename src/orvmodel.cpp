@@ -58,8 +58,13 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
     uint32_t now =
         static_cast<uint32_t>(static_cast<unsigned long long>(readClock()) + pdbEpochOffset);
 
-    // The name keeps at least one NUL within its 32 bytes.
-    strncpy(pdbHeader.name, posModelName, sizeof pdbHeader.name - 1);
+    // The name, in the handheld's character set, keeps at least one NUL
+    // within its 32 bytes.
+    size_t nameLen = 0;
+    if (toWindows1252(posModelName, strlen(posModelName), pdbHeader.name, sizeof pdbHeader.name,
+                      &nameLen) != charsetDone) {
+        return false;
+    }
     setshort(pdbHeader.flags, pdbBackupFlag);
     setshort(pdbHeader.version, static_cast<uint16_t>(version));
     memcpy(pdbHeader.type, dbType, sizeof pdbHeader.type);
@@ -282,15 +287,18 @@ ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
 
 #ifndef ORVMODEL_NO_MAIN
 
-// The longest line accepted at the prompt, and the longest model name.
+// The longest line the prompt takes by the dialogue's own rules, in
+// characters; a longer one is a path. The longest model name, in bytes of
+// Windows-1252, one a character.
 const size_t typedMax = 19;
 const size_t modelNameMax = 15;
 
 // The names of one conversion: the model file as it is opened, the model
-// name (which names the database inside the file) and the database file.
+// name (which names the database inside the file; in UTF-8, up to three
+// bytes a character of Windows-1252) and the database file.
 struct ModelFiles {
     char modelFileName[pathCapacity];
-    char posModelName[modelNameMax + 2];
+    char posModelName[modelNameMax * 3 + 1];
     char pdbFileName[pathCapacity];
 };
 
@@ -325,26 +333,44 @@ static void reportConvertFailure(const ConvertResult *result, const char *modelF
     }
 }
 
+// Checks the model name, the len bytes at name, as the handheld will show
+// it: UTF-8 text whose every character Windows-1252 has. Says why not, and
+// returns false; else gives the name's length in Windows-1252.
+static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
+    char shown[modelNameMax + 2];
+    CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen);
+    if (status == charsetLacking) {
+        fprintf(stderr,
+                "Error: the model name %.*s has a character outside Windows-1252, the "
+                "handheld's character set\n",
+                static_cast<int>(len), name);
+    } else if (status == charsetNotUtf8) {
+        fprintf(stderr, "Error: the model name %.*s is not UTF-8 text\n", static_cast<int>(len),
+                name);
+    }
+    return status == charsetDone;
+}
+
 // The names of the dialogue, from the line typed: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb".
 static bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
     strcpy(files->modelFileName, typedLine);
     const char *dot = strchr(files->modelFileName, '.');
-    if (dot == nullptr) {
-        if (len > modelNameMax) {
-            fprintf(stderr, "Error: a name without '.' is longer than %lu characters\n",
-                    static_cast<unsigned long>(modelNameMax));
-            return false;
-        }
-        strcat(files->modelFileName, ".cof");
-        dot = strchr(files->modelFileName, '.');
+    size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - files->modelFileName) : len;
+    size_t shownLen = 0;
+    if (!modelNameShown(files->modelFileName, modelNameLen, &shownLen)) {
+        return false;
     }
-    size_t modelNameLen = static_cast<size_t>(dot - files->modelFileName);
-    if (modelNameLen > modelNameMax) {
-        fprintf(stderr, "Error: the model name is longer than %lu characters\n",
+    if (shownLen > modelNameMax) {
+        fprintf(stderr,
+                dot == nullptr ? "Error: a name without '.' is longer than %lu characters\n"
+                               : "Error: the model name is longer than %lu characters\n",
                 static_cast<unsigned long>(modelNameMax));
         return false;
+    }
+    if (dot == nullptr) {
+        strcat(files->modelFileName, ".cof");
     }
     memcpy(files->posModelName, files->modelFileName, modelNameLen);
     files->posModelName[modelNameLen] = '\0';
@@ -362,7 +388,11 @@ static bool namesFromArgument(const char *arg, ModelFiles *files) {
     size_t folderLen = static_cast<size_t>(base - arg);
     const char *dot = strchr(base, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
-    if (modelNameLen > modelNameMax) {
+    size_t shownLen = 0;
+    if (!modelNameShown(base, modelNameLen, &shownLen)) {
+        return false;
+    }
+    if (shownLen > modelNameMax) {
         fprintf(stderr, "Error: the model name of %s is longer than %lu characters\n", arg,
                 static_cast<unsigned long>(modelNameMax));
         return false;

@@ -140,6 +140,15 @@ TEST(Header, TimesAndNames) {
     }
 }
 
+TEST(Header, NameInTheHandheldsCharacterSet) {
+    EXPECT_EQ(header("M\xc3\xbcller", 0).substr(0, 32), "M\xfcller" + std::string(26, '\0'));
+    // Names are checked before; one the handheld cannot show is not written.
+    FILE *out = scratchFile();
+    EXPECT_FALSE(writeHeader(out, "\xd0\x9a\xd0\xb0", 12, "data", "OrVd"));
+    EXPECT_EQ(ftell(out), 0);
+    fclose(out);
+}
+
 TEST(Header, OverlongNameKeepsItsNul) {
     std::string h = header("0123456789012345678901234567890123456789", 0);
     EXPECT_EQ(h.substr(0, 32), "0123456789012345678901234567890" + std::string(1, '\0'));
@@ -737,6 +746,60 @@ TEST(Names, ShownOnATerminal) {
         showableName(name);
         EXPECT_STREQ(name, c.shown) << c.name;
     }
+}
+
+TEST(Names, InWindows1252) {
+    struct Case {
+        const char *what;
+        std::string text;
+        CharsetStatus status;
+        std::string bytes; // what is written before the end or the fault
+    } cases[] = {
+        {"ASCII, controls included", "WMM-2025 \x01\x7f", charsetDone, "WMM-2025 \x01\x7f"},
+        {"every character at 0x80 to 0x9F",
+         "\xe2\x82\xac\xe2\x80\x9a\xc6\x92\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xcb\x86"
+         "\xe2\x80\xb0\xc5\xa0\xe2\x80\xb9\xc5\x92\xc5\xbd\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c"
+         "\xe2\x80\x9d\xe2\x80\xa2\xe2\x80\x93\xe2\x80\x94\xcb\x9c\xe2\x84\xa2\xc5\xa1\xe2\x80\xba"
+         "\xc5\x93\xc5\xbe\xc5\xb8",
+         charsetDone,
+         "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98"
+         "\x99\x9a\x9b\x9c\x9e\x9f"},
+        {"U+00A0 to U+00FF", "\xc2\xa0\xc3\x84\xc3\xbf", charsetDone, "\xa0\xc4\xff"},
+        {"U+0081, at a place without a character", "a\xc2\x81", charsetLacking, "a"},
+        {"U+008D", "\xc2\x8d", charsetLacking, ""},
+        {"U+008F", "\xc2\x8f", charsetLacking, ""},
+        {"U+0090", "\xc2\x90", charsetLacking, ""},
+        {"U+009D", "\xc2\x9d", charsetLacking, ""},
+        {"U+0080, whose place holds the euro sign", "\xc2\x80", charsetLacking, ""},
+        {"U+0100", "\xc4\x80", charsetLacking, ""},
+        {"Cyrillic", "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0", charsetLacking, ""},
+        {"Japanese", "x\xe8\xa1\xa8\xe7\xa4\xba", charsetLacking, "x"},
+        {"Latin-1 bytes", "M\xfcller", charsetNotUtf8, "M"},
+        {"a sequence cut short", "ab\xc3", charsetNotUtf8, "ab"},
+        {"nothing", "", charsetDone, ""},
+    };
+    for (const Case &c : cases) {
+        char out[64];
+        memset(out, 'x', sizeof out);
+        size_t len = 99;
+        EXPECT_EQ(toWindows1252(c.text.data(), c.text.size(), out, sizeof out, &len), c.status)
+            << c.what;
+        EXPECT_EQ(std::string(out), c.bytes) << c.what;
+        EXPECT_EQ(len, c.bytes.size()) << c.what;
+    }
+    // Cut short where the room ends, its length told all the same.
+    char small[4];
+    size_t len = 0;
+    EXPECT_EQ(toWindows1252("\xc3\xa4"
+                            "bcdef",
+                            7, small, sizeof small, &len),
+              charsetDone);
+    EXPECT_STREQ(small, "\xe4"
+                        "bc");
+    EXPECT_EQ(len, 6u);
+    // Characters, however many bytes each takes.
+    EXPECT_EQ(textLength("M\xc3\xbcller \xe2\x82\xac\xf0\x9f\x98\x80"), 9u);
+    EXPECT_EQ(textLength("\xff\xc3"), 2u);
 }
 
 TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {
