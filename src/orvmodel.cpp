@@ -526,14 +526,16 @@ static bool modelNameIsEmpty(const ModelFiles *files) {
 
 // Converts one model file and says how it went: its warnings and the
 // closing messages, or its one error. True when the database file was
-// written and the messages could be.
-static bool convertModelFile(const ModelFiles *files) {
+// written and the messages could be; *written tells the first alone.
+static bool convertModelFile(const ModelFiles *files, bool *written) {
     ConvertResult result;
     static ModelCheck check;
     checkStart(&check);
+    *written = false;
     if (modelNameIsEmpty(files) || !writeDatabase(files, &result, &check)) {
         return false;
     }
+    *written = true;
     // What the handheld would misread; the database file is written as it is.
     reportModelCheck(&check, files->modelFileName, stderr);
     if (!result.terminated) {
@@ -570,7 +572,7 @@ static bool askForModelFile(ModelFiles *files) {
     // unbuffered stream, so that nothing after it is taken from standard
     // input: a model file may be read from there next.
     (void)setvbuf(stdin, nullptr, _IONBF, 0);
-    char typedLine[typedMax + 2]; // room to see that a line is too long
+    static char typedLine[pathCapacity + 2]; // room to see that a line is too long
     static TextFile console;
     textOpen(&console, stdin, 1);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
@@ -581,16 +583,34 @@ static bool askForModelFile(ModelFiles *files) {
     if (typedLine[len - 1] == '\n') {
         typedLine[--len] = '\0';
     } else if (!textEof(&console)) {
-        len = sizeof typedLine; // the line goes on past the buffer
-    }
-    if (len > typedMax) {
-        fprintf(stderr, "Error: the name typed is longer than %lu characters\n",
-                static_cast<unsigned long>(typedMax));
+        // The rest of the line goes too, up to its line end and no further,
+        // so that it is not taken for what is typed next.
+        char rest[64];
+        size_t n = 0;
+        while ((n = textReadLine(&console, rest, sizeof rest)) > 0 && rest[n - 1] != '\n') {
+        }
+        fprintf(stderr, "Error: the line typed is longer than %lu characters\n",
+                static_cast<unsigned long>(pathCapacity));
         return false;
     }
     if (memchr(typedLine, '\0', len) != nullptr) {
         fprintf(stderr, "Error: the name typed contains a NUL byte\n");
         return false;
+    }
+    // A path dragged into the window comes in full, in double quotes where
+    // it holds a space: a line in quotes, or one too long for the dialogue's
+    // rules, is taken as a file named on the command line.
+    size_t first = strspn(typedLine, " ");
+    size_t last = len;
+    while (last > first && typedLine[last - 1] == ' ') {
+        last--;
+    }
+    if (last - first >= 2 && typedLine[first] == '"' && typedLine[last - 1] == '"') {
+        typedLine[last - 1] = '\0';
+        return namesFromArgument(typedLine + first + 1, files);
+    }
+    if (textLength(typedLine) > typedMax) {
+        return namesFromArgument(typedLine, files);
     }
     return namesFromTypedLine(typedLine, len, files);
 }
@@ -624,6 +644,46 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
+// Notes the database file of files as written: its path, then the model
+// file's name, in one block. nullptr when memory ran out.
+static char *noteWritten(const ModelFiles *files) {
+    size_t pdbLen = strlen(files->pdbFileName);
+    size_t modelLen = strlen(files->modelFileName);
+    char *note = static_cast<char *>(malloc(pdbLen + modelLen + 2));
+    if (note != nullptr) {
+        memcpy(note, files->pdbFileName, pdbLen + 1);
+        memcpy(note + pdbLen + 1, files->modelFileName, modelLen + 1);
+    }
+    return note;
+}
+
+// Two model files of one run must not give one database file, the second
+// silently replacing the first (WMM.2025.COF and WMM.2020.COF both give
+// WMM.pdb). The same path is the same file; so is another path to the same
+// file, looked for where the base names are alike without regard to case
+// (a folder that does not tell case apart, a path through another folder).
+// Says which, and returns true, when the database file of files is one of
+// the count noted before.
+static bool writtenBefore(const ModelFiles *files, char *const *written, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const char *earlier = written[i];
+        bool same = strcmp(earlier, files->pdbFileName) == 0;
+        if (!same && equalWithoutCase(baseName(earlier), baseName(files->pdbFileName))) {
+            FILE *file = fopen(earlier, "rb");
+            if (file != nullptr) {
+                same = isSameFile(file, files->pdbFileName);
+                fclose(file);
+            }
+        }
+        if (same) {
+            fprintf(stderr, "Error: %s would replace %s, written from %s in this run\n",
+                    files->modelFileName, files->pdbFileName, earlier + strlen(earlier) + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char **argv) {
     prepareProcess();
 
@@ -654,20 +714,39 @@ int main(int argc, char **argv) {
     static ModelFiles names;
     if (files == 0) {
         // The dialogue: a listing, a prompt and one typed name.
-        bool written = askForModelFile(&names) && convertModelFile(&names);
-        return endRun(written ? 0 : 1);
+        bool written = false;
+        bool done = askForModelFile(&names) && convertModelFile(&names, &written);
+        return endRun(done ? 0 : 1);
     }
 
     // Each model file named in turn; one that fails does not stop the rest.
+    char **written = static_cast<char **>(calloc(static_cast<size_t>(files), sizeof *written));
+    size_t writtenCount = 0;
+    bool outOfMemory = written == nullptr;
     int status = 0;
     optionsEnd = false;
-    for (int i = 1; i < argc; i++) {
+    for (int i = 1; i < argc && !outOfMemory; i++) {
+        bool placed = false;
         if (!optionsEnd && strcmp(argv[i], "--") == 0) {
             optionsEnd = true; // every other option has ended the run above
-        } else if (!namesFromArgument(argv[i], &names) || !convertModelFile(&names)) {
+        } else if (!namesFromArgument(argv[i], &names) ||
+                   writtenBefore(&names, written, writtenCount) ||
+                   !convertModelFile(&names, &placed)) {
             status = 1;
         }
+        if (placed) {
+            written[writtenCount] = noteWritten(&names);
+            outOfMemory = written[writtenCount++] == nullptr;
+        }
     }
+    if (outOfMemory) {
+        fprintf(stderr, "Error: out of memory\n");
+        status = 1;
+    }
+    for (size_t i = 0; i < writtenCount; i++) {
+        free(written[i]);
+    }
+    free(written);
     return endRun(status);
 }
 

@@ -333,9 +333,9 @@ void runCase(const Case &c) {
     EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    // Nothing past the typed line is taken from standard input.
+    // The typed line is taken whole, and nothing past it.
     size_t lf = c.input.find('\n');
-    if (run.inputTaken >= 0 && lf != std::string::npos && lf < 20) {
+    if (run.inputTaken >= 0 && lf != std::string::npos) {
         EXPECT_EQ(run.inputTaken, static_cast<long long>(lf + 1));
     }
     checkAfter(scratch, before, c.after, run);
@@ -467,6 +467,65 @@ TEST(Dialogue, NamesAndFiles) {
          "",
          0,
          {{"wmm.pdb", "wmm", wmmRecord}}},
+        {"a name in the handheld's character set",
+         {file("M\xc3\xbcller.cof", simpleModel)},
+         "M\xc3\xbcller\n",
+         "\tM\xc3\xbcller.cof\n",
+         closing("M\xc3\xbcller", "M\xc3\xbcller.pdb"),
+         "",
+         0,
+         {{"M\xc3\xbcller.pdb", "M\xfcller", simpleRecord}}},
+        {"fifteen characters of Windows-1252, three bytes each in UTF-8 and one in the file",
+         {file("\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1"
+               "\xe2\x80\xb0\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94"
+               "\xe2\x80\xa2\xe2\x80\x93\xe2\x84\xa2.cof",
+               simpleModel)},
+         "\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+         "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80\x93"
+         "\xe2\x84\xa2\n",
+         "\t\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+         "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80\x93"
+         "\xe2\x84\xa2.cof\n",
+         closing(
+             "\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+             "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80"
+             "\x93\xe2\x84\xa2",
+             "\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+             "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80"
+             "\x93\xe2\x84\xa2.pdb"),
+         "",
+         0,
+         {{"\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+           "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80\x93"
+           "\xe2\x84\xa2.pdb",
+           "\x80\x82\x84\x85\x86\x87\x89\x8b\x91\x92\x93\x97\x95\x96\x99", simpleRecord}},
+         // Not on Windows: the test program's narrow file names do not carry
+         // all of these characters there.
+         posixOnly},
+        {"a typed line over 19 characters is a path",
+         {dir("folders"), dir("folders/v1.2"), file("folders/v1.2/WMM.COF", wmmModel)},
+         "folders/v1.2/wmm.cof\n",
+         noFiles,
+         closing("wmm", "folders/v1.2/wmm.pdb"),
+         "",
+         0,
+         {{"folders/v1.2/wmm.pdb", "wmm", wmmRecord}, {"folders.pdb", nullptr, ""}}},
+        {"a typed path in quotes, spaces around them",
+         {file("my model.cof", simpleModel)},
+         "  \"my model\" \r\n",
+         "\tmy model.cof\n",
+         closing("my model", "my model.pdb"),
+         "",
+         0,
+         {{"my model.pdb", "my model", simpleRecord}}},
+        {"a short path in quotes takes the rules of the command line",
+         {dir("v1.2"), file("v1.2/m.cof", simpleModel)},
+         "\"v1.2/m\"\n",
+         noFiles,
+         closing("m", "v1.2/m.pdb"),
+         "",
+         0,
+         {{"v1.2/m.pdb", "m", simpleRecord}, {"v1.pdb", nullptr, ""}}},
         {"the letters Z and z, found and listed as one letter",
          {file("zZ.COF", wmmModel), file("_.cof", simpleModel)},
          "Zz\n",
@@ -777,20 +836,47 @@ TEST(Dialogue, RefusedInput) {
          "Error: could not find f/abc.cof\n",
          1,
          {}},
-        {"a typed line of 20 characters",
+        {"a typed line of 20 characters is a path, its model name still at most 15",
          {file("ABCDEFGHIJKLMNOP.cof", simpleModel)},
          "ABCDEFGHIJKLMNOP.cof\n",
          "\tABCDEFGHIJKLMNOP.cof\n",
          failed,
-         "Error: the name typed is longer than 19 characters\n",
+         "Error: the model name of ABCDEFGHIJKLMNOP.cof is longer than 15 characters\n",
          1,
          {{"ABCDEFGHIJKLMNOP.pdb", nullptr, ""}}},
-        {"a very long line",
+        {"a line longer than any path, taken up to its line end and no further",
          {},
-         std::string(5000, 'a') + "\n",
+         std::string(5000, 'a') + "\nabc\n",
          noFiles,
          failed,
-         "Error: the name typed is longer than 19 characters\n",
+         "Error: the line typed is longer than 4096 characters\n",
+         1,
+         {}},
+        {"a model name with a character that Windows-1252 lacks",
+         {file("\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", simpleModel)},
+         "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0\n",
+         "\t\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof\n",
+         failed,
+         "Error: the model name \xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 has a character outside "
+         "Windows-1252, the handheld's character set\n",
+         1,
+         {{"\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.pdb", nullptr, ""}}},
+        {"a model name that is not UTF-8",
+         {file("M\xfcller.cof", simpleModel)},
+         "M\xfcller\n",
+         "\tM?ller.cof\n",
+         failed,
+         "Error: the model name M\xfcller is not UTF-8 text\n",
+         1,
+         {{"M\xfcller.pdb", nullptr, ""}},
+         posixOnly},
+        {"sixteen characters of Windows-1252",
+         {},
+         "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\xc3\xa8\xc3\xaa\xc3\xab"
+         "\xc3\xa0\xc3\xa1\xc3\xa2\xc3\xa3\xc3\xa5\n",
+         noFiles,
+         failed,
+         "Error: a name without '.' is longer than 15 characters\n",
          1,
          {}},
         {"a name without '.' of 16 characters",
@@ -1245,6 +1331,63 @@ TEST(CommandLine, ModelFilesNamed) {
          "Error: the model name of .cof is empty\n",
          1,
          {{".pdb", nullptr, ""}, {"a.pdb", "a", simpleRecord}}},
+        {"a model name in the handheld's character set",
+         {file("M\xc3\xbcller.cof", simpleModel)},
+         {"M\xc3\xbcller.cof"},
+         title + closing("M\xc3\xbcller", "M\xc3\xbcller.pdb"),
+         "",
+         0,
+         {{"M\xc3\xbcller.pdb", "M\xfcller", simpleRecord}}},
+        {"model names with characters that Windows-1252 lacks",
+         {file("\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", simpleModel),
+          file("\xe8\xa1\xa8\xe7\xa4\xba.cof", simpleModel), file("a.cof", simpleModel)},
+         {"\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", "\xe8\xa1\xa8\xe7\xa4\xba.cof", "a.cof"},
+         title + closing("a", "a.pdb"),
+         "Error: the model name \xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 has a character outside "
+         "Windows-1252, the handheld's character set\n"
+         "Error: the model name \xe8\xa1\xa8\xe7\xa4\xba has a character outside Windows-1252, the "
+         "handheld's character set\n",
+         1,
+         {{"\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.pdb", nullptr, ""},
+          {"\xe8\xa1\xa8\xe7\xa4\xba.pdb", nullptr, ""},
+          {"a.pdb", "a", simpleRecord}}},
+        {"two files with one model name",
+         {file("WMM.2025.COF", wmmModel), file("WMM.2020.COF", simpleModel)},
+         {"WMM.2025.COF", "WMM.2020.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "Error: WMM.2020.COF would replace WMM.pdb, written from WMM.2025.COF in this run\n",
+         1,
+         {{"WMM.pdb", "WMM", wmmRecord}}},
+        {"two files with one database file by another path",
+         {file("WMM.2025.COF", wmmModel), file("WMM.2020.COF", simpleModel)},
+         {"WMM.2025.COF", "./WMM.2020.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "Error: ./WMM.2020.COF would replace ./WMM.pdb, written from WMM.2025.COF in this run\n",
+         1,
+         {{"WMM.pdb", "WMM", wmmRecord}}},
+        {"one model name after a file that was not written",
+         {file("WMM.2025.COF", ""), file("WMM.2020.COF", simpleModel)},
+         {"WMM.2025.COF", "WMM.2020.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "Error: WMM.2025.COF is empty\n",
+         1,
+         {{"WMM.pdb", "WMM", simpleRecord}}},
+        {"model names in two letter cases: two database files where case tells files apart",
+         {file("WMM.COF", wmmModel)},
+         {"wmm", "WMM.COF"},
+         title + closing("wmm", "wmm.pdb") + closing("WMM", "WMM.pdb"),
+         "",
+         0,
+         {{"wmm.pdb", "wmm", wmmRecord}, {"WMM.pdb", "WMM", wmmRecord}},
+         posixOnly},
+        {"model names in two letter cases: one database file where case does not",
+         {file("WMM.COF", wmmModel)},
+         {"wmm", "WMM.COF"},
+         title + closing("wmm", "wmm.pdb"),
+         "Error: WMM.COF would replace WMM.pdb, written from wmm.cof in this run\n",
+         1,
+         {{"wmm.pdb", "wmm", wmmRecord}},
+         windowsOnly},
         {"an argument of 4,096 characters",
          {},
          {longPath},
@@ -1327,6 +1470,29 @@ TEST(CommandLine, FullWindowsPath) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(checkDatabase(readFile(scratch.path("j.doe/WMM.pdb")), "WMM", run), wmmRecord);
+}
+
+TEST(Dialogue, PathDraggedIntoTheWindow) {
+    // A file dragged into the window types its full path: in double quotes
+    // where it holds a space (Windows), perhaps with a space after it, or as
+    // it is. It is taken as a file named on the command line would be: the
+    // '.' in the folder's name does not end the model name.
+    Scratch scratch;
+    ASSERT_TRUE(fs::create_directory(scratch.path("j. doe")));
+    writeFile(scratch.path("j. doe/WMM.COF"), wmmModel);
+    std::string folder = fs::absolute(scratch.path("j. doe")).make_preferred().string();
+    std::string model = folder + (onWindows ? "\\" : "/") + "WMM";
+    for (const std::string &typed :
+         {"\"" + model + ".COF\"\n", " \"" + model + ".COF\" \r\n", model + ".COF\n"}) {
+        SCOPED_TRACE(typed);
+        Outcome run = runProgram(scratch, typed);
+        EXPECT_EQ(run.out, banner + noFiles + prompt + closing("WMM", model + ".pdb"));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(checkDatabase(readFile(scratch.path("j. doe/WMM.pdb")), "WMM", run), wmmRecord);
+        EXPECT_EQ(remove(scratch.path("j. doe/WMM.pdb").c_str()), 0);
+        EXPECT_FALSE(exists(scratch.path("j.pdb")));
+    }
 }
 
 TEST(Dialogue, ModelFileIsLeftAsItWas) {
