@@ -7,6 +7,7 @@
 // conversion that fails leaves no file of its own behind and changes none
 // that was there.
 #include "orvmodel.h"
+#include "charset.h"
 #include "pdb.h"
 #include "squeeze.h"
 
@@ -21,13 +22,7 @@ void displayCofFiles() {
     int end_of_directory = findFirst(dir, attrArchive, &search, &directory_data);
     bool searching = end_of_directory == 0;
     while (end_of_directory == 0) {
-        // A control character in a name could move the cursor, recolour the
-        // terminal or fake a line of the listing: it is shown as '?'.
-        for (char *c = directory_data.name; *c != '\0'; c++) {
-            if ((*c >= 0x01 && *c <= 0x1F) || *c == 0x7F) {
-                *c = '?';
-            }
-        }
+        showableName(directory_data.name);
         printf("\t%s\n", directory_data.name);
         end_of_directory = findNext(&search, &directory_data);
         count++;
@@ -63,8 +58,13 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
     uint32_t now =
         static_cast<uint32_t>(static_cast<unsigned long long>(readClock()) + pdbEpochOffset);
 
-    // The name keeps at least one NUL within its 32 bytes.
-    strncpy(pdbHeader.name, posModelName, sizeof pdbHeader.name - 1);
+    // The name, in the handheld's character set, keeps at least one NUL
+    // within its 32 bytes.
+    size_t nameLen = 0;
+    if (toWindows1252(posModelName, strlen(posModelName), pdbHeader.name, sizeof pdbHeader.name,
+                      &nameLen) != charsetDone) {
+        return false;
+    }
     setshort(pdbHeader.flags, pdbBackupFlag);
     setshort(pdbHeader.version, static_cast<uint16_t>(version));
     memcpy(pdbHeader.type, dbType, sizeof pdbHeader.type);
@@ -297,15 +297,18 @@ ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
 
 #ifndef ORVMODEL_NO_MAIN
 
-// The longest line accepted at the prompt, and the longest model name.
+// The longest line the prompt takes by the dialogue's own rules, in
+// characters; a longer one is a path. The longest model name, in bytes of
+// Windows-1252, one a character.
 const size_t typedMax = 19;
 const size_t modelNameMax = 15;
 
 // The names of one conversion: the model file as it is opened, the model
-// name (which names the database inside the file) and the database file.
+// name (which names the database inside the file; in UTF-8, up to three
+// bytes a character of Windows-1252) and the database file.
 struct ModelFiles {
     char modelFileName[pathCapacity];
-    char posModelName[modelNameMax + 2];
+    char posModelName[modelNameMax * 3 + 1];
     char pdbFileName[pathCapacity];
 };
 
@@ -340,26 +343,44 @@ static void reportConvertFailure(const ConvertResult *result, const char *modelF
     }
 }
 
+// Checks the model name, the len bytes at name, as the handheld will show
+// it: UTF-8 text whose every character Windows-1252 has. Says why not, and
+// returns false; else gives the name's length in Windows-1252.
+static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
+    char shown[modelNameMax + 2];
+    CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen);
+    if (status == charsetLacking) {
+        fprintf(stderr,
+                "Error: the model name %.*s has a character outside Windows-1252, the "
+                "handheld's character set\n",
+                static_cast<int>(len), name);
+    } else if (status == charsetNotUtf8) {
+        fprintf(stderr, "Error: the model name %.*s is not UTF-8 text\n", static_cast<int>(len),
+                name);
+    }
+    return status == charsetDone;
+}
+
 // The names of the dialogue, from the line typed: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb".
 static bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
     strcpy(files->modelFileName, typedLine);
     const char *dot = strchr(files->modelFileName, '.');
-    if (dot == nullptr) {
-        if (len > modelNameMax) {
-            fprintf(stderr, "Error: a name without '.' is longer than %lu characters\n",
-                    static_cast<unsigned long>(modelNameMax));
-            return false;
-        }
-        strcat(files->modelFileName, ".cof");
-        dot = strchr(files->modelFileName, '.');
+    size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - files->modelFileName) : len;
+    size_t shownLen = 0;
+    if (!modelNameShown(files->modelFileName, modelNameLen, &shownLen)) {
+        return false;
     }
-    size_t modelNameLen = static_cast<size_t>(dot - files->modelFileName);
-    if (modelNameLen > modelNameMax) {
-        fprintf(stderr, "Error: the model name is longer than %lu characters\n",
+    if (shownLen > modelNameMax) {
+        fprintf(stderr,
+                dot == nullptr ? "Error: a name without '.' is longer than %lu characters\n"
+                               : "Error: the model name is longer than %lu characters\n",
                 static_cast<unsigned long>(modelNameMax));
         return false;
+    }
+    if (dot == nullptr) {
+        strcat(files->modelFileName, ".cof");
     }
     memcpy(files->posModelName, files->modelFileName, modelNameLen);
     files->posModelName[modelNameLen] = '\0';
@@ -377,7 +398,11 @@ static bool namesFromArgument(const char *arg, ModelFiles *files) {
     size_t folderLen = static_cast<size_t>(base - arg);
     const char *dot = strchr(base, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
-    if (modelNameLen > modelNameMax) {
+    size_t shownLen = 0;
+    if (!modelNameShown(base, modelNameLen, &shownLen)) {
+        return false;
+    }
+    if (shownLen > modelNameMax) {
         fprintf(stderr, "Error: the model name of %s is longer than %lu characters\n", arg,
                 static_cast<unsigned long>(modelNameMax));
         return false;
@@ -501,16 +526,45 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     return placed;
 }
 
+// True when everything printed so far has reached standard output.
+static bool outputWritten() {
+    return fflush(stdout) == 0 && !ferror(stdout);
+}
+
+// Standard output lost once (a full disk, a pipe closed early) stays lost:
+// that is said once, and the files that follow are still converted.
+static bool outputLost = false;
+
+// An empty model name (the name begins with '.') would name no database: it
+// is refused once the model file is found, before anything is written; a
+// model file that is not found is reported as such.
+static bool modelNameIsEmpty(const ModelFiles *files) {
+    if (files->posModelName[0] != '\0') {
+        return false;
+    }
+    OpenStatus opened = openMissing;
+    char matches[8];
+    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
+    if (inFile == nullptr) {
+        return false;
+    }
+    fclose(inFile);
+    fprintf(stderr, "Error: the model name of %s is empty\n", files->modelFileName);
+    return true;
+}
+
 // Converts one model file and says how it went: its warnings and the
 // closing messages, or its one error. True when the database file was
-// written and the messages could be.
-static bool convertModelFile(const ModelFiles *files) {
+// written and the messages could be; *written tells the first alone.
+static bool convertModelFile(const ModelFiles *files, bool *written) {
     ConvertResult result;
     static ModelCheck check;
     checkStart(&check);
-    if (!writeDatabase(files, &result, &check)) {
+    *written = false;
+    if (modelNameIsEmpty(files) || !writeDatabase(files, &result, &check)) {
         return false;
     }
+    *written = true;
     // What the handheld would misread; the database file is written as it is.
     reportModelCheck(&check, files->modelFileName, stderr);
     if (!result.terminated) {
@@ -522,11 +576,14 @@ static bool convertModelFile(const ModelFiles *files) {
     }
     printf("\n%s model is now ready to be loaded into your Palm OS.\n", files->posModelName);
     printf("Use your Palm Desktop to install %s.\n", files->pdbFileName);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr,
-                "Error: could not write to standard output; %s was written, but its "
-                "messages were lost\n",
-                files->pdbFileName);
+    if (!outputWritten()) {
+        if (!outputLost) {
+            fprintf(stderr,
+                    "Error: could not write to standard output; %s was written, but its "
+                    "messages were lost\n",
+                    files->pdbFileName);
+            outputLost = true;
+        }
         return false;
     }
     return true;
@@ -544,7 +601,7 @@ static bool askForModelFile(ModelFiles *files) {
     // unbuffered stream, so that nothing after it is taken from standard
     // input: a model file may be read from there next.
     (void)setvbuf(stdin, nullptr, _IONBF, 0);
-    char typedLine[typedMax + 2]; // room to see that a line is too long
+    static char typedLine[pathCapacity + 2]; // room to see that a line is too long
     static TextFile console;
     textOpen(&console, stdin, 1);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
@@ -555,18 +612,45 @@ static bool askForModelFile(ModelFiles *files) {
     if (typedLine[len - 1] == '\n') {
         typedLine[--len] = '\0';
     } else if (!textEof(&console)) {
-        len = sizeof typedLine; // the line goes on past the buffer
-    }
-    if (len > typedMax) {
-        fprintf(stderr, "Error: the name typed is longer than %lu characters\n",
-                static_cast<unsigned long>(typedMax));
+        // The rest of the line goes too, up to its line end and no further,
+        // so that it is not taken for what is typed next.
+        char rest[64];
+        size_t n = 0;
+        while ((n = textReadLine(&console, rest, sizeof rest)) > 0 && rest[n - 1] != '\n') {
+        }
+        fprintf(stderr, "Error: the line typed is longer than %lu characters\n",
+                static_cast<unsigned long>(pathCapacity));
         return false;
     }
     if (memchr(typedLine, '\0', len) != nullptr) {
         fprintf(stderr, "Error: the name typed contains a NUL byte\n");
         return false;
     }
+    // A path dragged into the window comes in full, in double quotes where
+    // it holds a space: a line in quotes, or one too long for the dialogue's
+    // rules, is taken as a file named on the command line.
+    size_t first = strspn(typedLine, " ");
+    size_t last = len;
+    while (last > first && typedLine[last - 1] == ' ') {
+        last--;
+    }
+    if (last - first >= 2 && typedLine[first] == '"' && typedLine[last - 1] == '"') {
+        typedLine[last - 1] = '\0';
+        return namesFromArgument(typedLine + first + 1, files);
+    }
+    if (textLength(typedLine) > typedMax) {
+        return namesFromArgument(typedLine, files);
+    }
     return namesFromTypedLine(typedLine, len, files);
+}
+
+// The end of a run that only prints (the help, the version).
+static int endPrinting() {
+    if (outputWritten()) {
+        return 0;
+    }
+    fprintf(stderr, "Error: could not write to standard output\n");
+    return 1;
 }
 
 static void printUsage() {
@@ -589,6 +673,46 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
+// Notes the database file of files as written: its path, then the model
+// file's name, in one block. nullptr when memory ran out.
+static char *noteWritten(const ModelFiles *files) {
+    size_t pdbLen = strlen(files->pdbFileName);
+    size_t modelLen = strlen(files->modelFileName);
+    char *note = static_cast<char *>(malloc(pdbLen + modelLen + 2));
+    if (note != nullptr) {
+        memcpy(note, files->pdbFileName, pdbLen + 1);
+        memcpy(note + pdbLen + 1, files->modelFileName, modelLen + 1);
+    }
+    return note;
+}
+
+// Two model files of one run must not give one database file, the second
+// silently replacing the first (WMM.2025.COF and WMM.2020.COF both give
+// WMM.pdb). The same path is the same file; so is another path to the same
+// file, looked for where the base names are alike without regard to case
+// (a folder that does not tell case apart, a path through another folder).
+// Says which, and returns true, when the database file of files is one of
+// the count noted before.
+static bool writtenBefore(const ModelFiles *files, char *const *written, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        const char *earlier = written[i];
+        bool same = strcmp(earlier, files->pdbFileName) == 0;
+        if (!same && equalWithoutCase(baseName(earlier), baseName(files->pdbFileName))) {
+            FILE *file = fopen(earlier, "rb");
+            if (file != nullptr) {
+                same = isSameFile(file, files->pdbFileName);
+                fclose(file);
+            }
+        }
+        if (same) {
+            fprintf(stderr, "Error: %s would replace %s, written from %s in this run\n",
+                    files->modelFileName, files->pdbFileName, earlier + strlen(earlier) + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char **argv) {
     prepareProcess();
 
@@ -604,10 +728,10 @@ int main(int argc, char **argv) {
         } else if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 ||
                    isSystemHelpOption(arg)) {
             printUsage();
-            return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+            return endPrinting();
         } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
             printf("orvmodel %s\n", ORVMODEL_VERSION);
-            return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+            return endPrinting();
         } else {
             fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", arg);
             return 2;
@@ -619,20 +743,39 @@ int main(int argc, char **argv) {
     static ModelFiles names;
     if (files == 0) {
         // The dialogue: a listing, a prompt and one typed name.
-        bool written = askForModelFile(&names) && convertModelFile(&names);
-        return endRun(written ? 0 : 1);
+        bool written = false;
+        bool done = askForModelFile(&names) && convertModelFile(&names, &written);
+        return endRun(done ? 0 : 1);
     }
 
     // Each model file named in turn; one that fails does not stop the rest.
+    char **written = static_cast<char **>(calloc(static_cast<size_t>(files), sizeof *written));
+    size_t writtenCount = 0;
+    bool outOfMemory = written == nullptr;
     int status = 0;
     optionsEnd = false;
-    for (int i = 1; i < argc; i++) {
+    for (int i = 1; i < argc && !outOfMemory; i++) {
+        bool placed = false;
         if (!optionsEnd && strcmp(argv[i], "--") == 0) {
             optionsEnd = true; // every other option has ended the run above
-        } else if (!namesFromArgument(argv[i], &names) || !convertModelFile(&names)) {
+        } else if (!namesFromArgument(argv[i], &names) ||
+                   writtenBefore(&names, written, writtenCount) ||
+                   !convertModelFile(&names, &placed)) {
             status = 1;
         }
+        if (placed) {
+            written[writtenCount] = noteWritten(&names);
+            outOfMemory = written[writtenCount++] == nullptr;
+        }
     }
+    if (outOfMemory) {
+        fprintf(stderr, "Error: out of memory\n");
+        status = 1;
+    }
+    for (size_t i = 0; i < writtenCount; i++) {
+        free(written[i]);
+    }
+    free(written);
     return endRun(status);
 }
 

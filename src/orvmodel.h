@@ -34,7 +34,10 @@ void displayCofFiles();
 void setlong(uint8_t *l, uint32_t value);
 // Stores value at s, most significant byte first.
 void setshort(uint8_t *s, uint16_t value);
-// Writes the 88-byte front of the database file. False when a write failed.
+// Writes the 88-byte front of the database file, the database named
+// posModelName (UTF-8) in the handheld's character set, Windows-1252.
+// False when a write failed, or when posModelName holds a character that
+// Windows-1252 lacks or is not UTF-8 (names are checked before).
 bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char *dbType,
                  const char *creatorID);
 // Compacts a line that ends in an LF in place: its indentation, then each

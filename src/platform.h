@@ -63,13 +63,13 @@ const size_t tempNameLength = 22;
 const size_t longestPath = pathCapacity - tempNameLength;
 
 // Whatever the process needs of the system before it starts: on POSIX, a
-// write past a file size limit fails like one on a full disk instead of
-// ending the program. And an interruption (SIGINT, SIGTERM or SIGHUP on
-// POSIX; Ctrl-C, Ctrl-Break or a closed console window on Windows) removes
-// the temporary file that createNewFile made and that neither replaceFile
-// nor removeTempFile has dealt with yet, then ends the program as the
-// interruption would have ended it. A signal ignored when the program
-// starts (as nohup ignores SIGHUP) stays ignored.
+// write past a file size limit, or to a pipe no one reads any more, fails
+// like one on a full disk instead of ending the program. And an interruption
+// (SIGINT, SIGTERM or SIGHUP on POSIX; Ctrl-C, Ctrl-Break or a closed console
+// window on Windows) removes the temporary file that createNewFile made and
+// that neither replaceFile nor removeTempFile has dealt with yet, then ends
+// the program as the interruption would have ended it. A signal ignored when
+// the program starts (as nohup ignores SIGHUP) stays ignored.
 void prepareProcess();
 
 // The part of path after its last folder separator: '/' on POSIX; '/', '\\'

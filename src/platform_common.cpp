@@ -145,12 +145,12 @@ static bool textFill(TextFile *text) {
     }
     text->pos = 0;
     text->len = fread(text->buffer, 1, text->chunk, text->stream);
+    findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
     if (text->len == 0) {
         text->atEnd = true;
         text->failed = ferror(text->stream) != 0;
         return false;
     }
-    findSpecial(text);
     return true;
 }
 
@@ -186,8 +186,11 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
         } else {
             for (size_t i = 0; i < take; i++) {
                 if (start[i] == ctrlZ) {
-                    // The input ends here, for this read and every later one.
+                    // The input ends here, for this read and every later one:
+                    // what stands after it is no longer data.
                     text->pos += i;
+                    text->len = text->pos;
+                    text->special = text->pos;
                     text->atEnd = true;
                     buff[count] = '\0';
                     return count;

@@ -213,6 +213,25 @@ bool isSystemHelpOption(const char *) {
     return false;
 }
 
+// Joins the count names with ", " into list; where they do not all fit,
+// as many as do, then ", ...".
+static void listMatches(char *const *names, size_t count, char *list, size_t size) {
+    const char more[] = ", ...";
+    size_t used = 0;
+    for (size_t i = 0; i < count; i++) {
+        const char *separator = i > 0 ? ", " : "";
+        size_t len = strlen(separator) + strlen(names[i]);
+        // Room for this name, and after it for the mark when more follow.
+        size_t needed = len + (i + 1 < count ? sizeof more - 1 : 0);
+        if (used + needed >= size) {
+            snprintf(list + used, size - used, "%s", i > 0 ? more : more + 2);
+            return;
+        }
+        snprintf(list + used, size - used, "%s%s", separator, names[i]);
+        used += len;
+    }
+}
+
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize) {
     matches[0] = '\0';
     FILE *file = fopen(path, "rb");
@@ -232,30 +251,27 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
         *status = openMissing;
         return nullptr;
     }
-    size_t dirLen = static_cast<size_t>(baseName(path) - path);
+    // The regular files among them move to the front, in their order.
     size_t count = 0;
-    const char *only = nullptr;
     for (size_t i = 0; i < listing->count; i++) {
         struct stat st;
-        const char *candidate = listing->names[i];
+        char *candidate = listing->names[i];
         if (fstatat(dirfd(listing->dir), candidate, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-            size_t used = strlen(matches);
-            snprintf(matches + used, matchesSize - used, "%s%s", count > 0 ? ", " : "", candidate);
-            only = candidate;
-            count++;
+            listing->names[i] = listing->names[count];
+            listing->names[count++] = candidate;
         }
     }
+    size_t dirLen = static_cast<size_t>(baseName(path) - path);
     char found[pathCapacity];
-    if (count == 1 && dirLen + strlen(only) < sizeof found) {
+    if (count == 1 && dirLen + strlen(listing->names[0]) < sizeof found) {
         memcpy(found, path, dirLen);
-        strcpy(found + dirLen, only);
+        strcpy(found + dirLen, listing->names[0]);
         file = fopen(found, "rb");
+    } else if (count > 1) {
+        listMatches(listing->names, count, matches, matchesSize);
     }
     freeListing(listing);
     *status = file != nullptr ? openDone : (count > 1 ? openAmbiguous : openMissing);
-    if (count <= 1) {
-        matches[0] = '\0';
-    }
     return file;
 }
 
@@ -424,6 +440,7 @@ bool removeTempFile(const char *tempName) {
 
 void prepareProcess() {
     signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = removeTempAndEnd;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -269,6 +270,7 @@ struct Case {
     int status;
     std::vector<Expected> after;
     Where where = everywhere;
+    std::vector<std::string> args = {}; // arguments that still leave the dialogue
 };
 
 // A run with arguments: no listing, no prompt, standard input left unread.
@@ -369,13 +371,15 @@ void runCase(const Case &c) {
     Scratch scratch;
     makeEntries(scratch, c.setup);
     std::set<std::string> before = entriesBelow(scratch.dir);
-    Outcome run = runProgram(scratch, c.input);
+    Launch launch;
+    launch.args = c.args;
+    Outcome run = runProgram(scratch, c.input, launch);
     EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    // Nothing past the typed line is taken from standard input.
+    // The typed line is taken whole, and nothing past it.
     size_t lf = c.input.find('\n');
-    if (run.inputTaken >= 0 && lf != std::string::npos && lf < 20) {
+    if (run.inputTaken >= 0 && lf != std::string::npos) {
         EXPECT_EQ(run.inputTaken, static_cast<long long>(lf + 1));
     }
     checkAfter(scratch, before, c.after, run);
@@ -487,14 +491,99 @@ TEST(Dialogue, NamesAndFiles) {
          "",
          0,
          {{"v1.pdb", "v1", simpleRecord}}},
-        {"a name beginning with '.'",
+        {"a name beginning with '.' gives an empty model name",
          {file(".cof", simpleModel)},
          ".cof\n",
          noFiles,
-         closing("", ".pdb"),
+         "",
+         "Error: the model name of .cof is empty\n",
+         1,
+         {{".pdb", nullptr, ""}}},
+        {"-- alone still asks",
+         {file("abc.cof", simpleModel)},
+         "abc\n",
+         "\tabc.cof\n",
+         closing("abc", "abc.pdb"),
          "",
          0,
-         {{".pdb", "", simpleRecord}}},
+         {{"abc.pdb", "abc", simpleRecord}},
+         everywhere,
+         {"--"}},
+        {"a longer name that begins alike is no match",
+         {file("WMM.COF", wmmModel), file("WMM.COF.bak", simpleModel)},
+         "wmm\n",
+         "\tWMM.COF\n",
+         closing("wmm", "wmm.pdb"),
+         "",
+         0,
+         {{"wmm.pdb", "wmm", wmmRecord}}},
+        {"a name in the handheld's character set",
+         {file("M\xc3\xbcller.cof", simpleModel)},
+         "M\xc3\xbcller\n",
+         "\tM\xc3\xbcller.cof\n",
+         closing("M\xc3\xbcller", "M\xc3\xbcller.pdb"),
+         "",
+         0,
+         {{"M\xc3\xbcller.pdb", "M\xfcller", simpleRecord}}},
+        {"fifteen characters of Windows-1252, three bytes each in UTF-8 and one in the file",
+         {file("\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1"
+               "\xe2\x80\xb0\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94"
+               "\xe2\x80\xa2\xe2\x80\x93\xe2\x84\xa2.cof",
+               simpleModel)},
+         "\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+         "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80\x93"
+         "\xe2\x84\xa2\n",
+         "\t\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+         "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80\x93"
+         "\xe2\x84\xa2.cof\n",
+         closing(
+             "\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+             "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80"
+             "\x93\xe2\x84\xa2",
+             "\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+             "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80"
+             "\x93\xe2\x84\xa2.pdb"),
+         "",
+         0,
+         {{"\xe2\x82\xac\xe2\x80\x9a\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xe2\x80\xb0"
+           "\xe2\x80\xb9\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x94\xe2\x80\xa2\xe2\x80\x93"
+           "\xe2\x84\xa2.pdb",
+           "\x80\x82\x84\x85\x86\x87\x89\x8b\x91\x92\x93\x97\x95\x96\x99", simpleRecord}},
+         // Not on Windows: the test program's narrow file names do not carry
+         // all of these characters there.
+         posixOnly},
+        {"a typed line over 19 characters is a path",
+         {dir("folders"), dir("folders/v1.2"), file("folders/v1.2/WMM.COF", wmmModel)},
+         "folders/v1.2/wmm.cof\n",
+         noFiles,
+         closing("wmm", "folders/v1.2/wmm.pdb"),
+         "",
+         0,
+         {{"folders/v1.2/wmm.pdb", "wmm", wmmRecord}, {"folders.pdb", nullptr, ""}}},
+        {"a typed path in quotes, spaces around them",
+         {file("my model.cof", simpleModel)},
+         "  \"my model\" \r\n",
+         "\tmy model.cof\n",
+         closing("my model", "my model.pdb"),
+         "",
+         0,
+         {{"my model.pdb", "my model", simpleRecord}}},
+        {"a short path in quotes takes the rules of the command line",
+         {dir("v1.2"), file("v1.2/m.cof", simpleModel)},
+         "\"v1.2/m\"\n",
+         noFiles,
+         closing("m", "v1.2/m.pdb"),
+         "",
+         0,
+         {{"v1.2/m.pdb", "m", simpleRecord}, {"v1.pdb", nullptr, ""}}},
+        {"the letters Z and z, found and listed as one letter",
+         {file("zZ.COF", wmmModel), file("_.cof", simpleModel)},
+         "Zz\n",
+         "\tzZ.COF\n\t_.cof\n",
+         closing("Zz", "Zz.pdb"),
+         "",
+         0,
+         {{"Zz.pdb", "Zz", wmmRecord}}},
         {"CR LF typed",
          {file("abc.cof", simpleModel)},
          "abc\r\n",
@@ -607,7 +696,23 @@ TEST(Dialogue, NamesAndFiles) {
 }
 
 TEST(Dialogue, Listing) {
+    // More names than the listing first makes room for.
+    std::vector<Entry> many;
+    std::string manyListed;
+    for (int i = 69; i >= 0; i--) {
+        std::string name = "m" + std::to_string(100 + i).substr(1) + ".cof";
+        many.push_back(file(name, simpleModel));
+        manyListed = "\t" + name + "\n" + manyListed;
+    }
     const Case cases[] = {
+        {"70 model files",
+         many,
+         "m07\n",
+         manyListed,
+         closing("m07", "m07.pdb"),
+         "",
+         0,
+         {{"m07.pdb", "m07", simpleRecord}}},
         {"only plain files, in name order, any letter case",
          {file("x.cof", simpleModel),
           dir("d.cof"),
@@ -643,11 +748,14 @@ TEST(Dialogue, Listing) {
          0,
          {{"k.pdb", "k", simpleRecord}},
          posixOnly},
-        {"control characters in names are shown as '?'",
+        {"control characters and bytes outside UTF-8 in names are shown as '?'",
          {file("\x1b[31mred.cof", simpleModel), file("fake\n\tgood.cof", simpleModel),
-          file("del\x7f.cof", simpleModel), file("caf\xc3\xa9.cof", simpleModel)},
+          file("del\x7f.cof", simpleModel), file("caf\xc3\xa9.cof", simpleModel),
+          file("unit\x1f.cof", simpleModel), file("c1\xc2\x9b.cof", simpleModel),
+          file("bad\xff\xc3.cof", simpleModel), file("sur\xed\xa0\x80.cof", simpleModel)},
          "del\x7f\n",
-         "\t?[31mred.cof\n\tcaf\xc3\xa9.cof\n\tdel?.cof\n\tfake??good.cof\n",
+         "\t?[31mred.cof\n\tbad??.cof\n\tc1?.cof\n\tcaf\xc3\xa9.cof\n\tdel?.cof\n"
+         "\tfake??good.cof\n\tsur???.cof\n\tunit?.cof\n",
          closing("del\x7f", "del\x7f.pdb"),
          "",
          0,
@@ -675,7 +783,85 @@ TEST(Dialogue, Listing) {
 
 TEST(Dialogue, RefusedInput) {
     const std::string failed = ""; // nothing follows the prompt on standard output
+    // A hundred names that differ in letter case alone: the error lists as
+    // many as fit in about 1 KB, in name order.
+    std::vector<Entry> variants = {dir("sub")};
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; i++) {
+        std::string name = "abcdefg.cof";
+        for (int bit = 0; bit < 7; bit++) {
+            if ((i >> bit & 1) != 0) {
+                name[static_cast<size_t>(bit)] -= 'a' - 'A';
+            }
+        }
+        names.push_back(name);
+        variants.push_back(file("sub/" + name, simpleModel));
+    }
+    std::sort(names.begin(), names.end());
+    std::string listed = "Error: sub/abcdefg.COF matches more than one file: " + names[0];
+    for (size_t i = 1; i < 78; i++) {
+        listed += ", " + names[i];
+    }
+    listed += ", ...\n";
     const Case cases[] = {
+        {"a name beginning with '.' in a folder part",
+         {file("WMM.COF", wmmModel)},
+         "./WMM.COF\n",
+         "\tWMM.COF\n",
+         failed,
+         "Error: the model name of ./WMM.COF is empty\n",
+         1,
+         {{".pdb", nullptr, ""}}},
+        {"an empty line beside a file named .cof",
+         {file(".cof", simpleModel)},
+         "\n",
+         noFiles,
+         failed,
+         "Error: the model name of .cof is empty\n",
+         1,
+         {{".pdb", nullptr, ""}}},
+        {"the neighbours of Z and z are no letters",
+         {file("a{.cof", simpleModel)},
+         "a[\n",
+         "\ta{.cof\n",
+         failed,
+         "Error: could not find a[.cof\n",
+         1,
+         {{"a[.pdb", nullptr, ""}}},
+        {"the neighbours of A and a are no letters",
+         {file("a`.cof", simpleModel)},
+         "a@\n",
+         "\ta`.cof\n",
+         failed,
+         "Error: could not find a@.cof\n",
+         1,
+         {{"a@.pdb", nullptr, ""}}},
+        {"a name that cannot be opened beside one in another letter case",
+         {file("WMM.COF", wmmModel), {Entry::symlink, "wmm.cof", "wmm.cof"}},
+         "wmm\n",
+         "\tWMM.COF\n",
+         failed,
+         "Error: could not find wmm.cof\n",
+         1,
+         {{"wmm.pdb", nullptr, ""}},
+         posixOnly},
+        {"more names in other letter cases than the error can list",
+         variants,
+         "sub/abcdefg.COF\n",
+         noFiles,
+         failed,
+         listed,
+         1,
+         {{"sub/abcdefg.pdb", nullptr, ""}},
+         posixOnly},
+        {"a file of the two bytes FF FE",
+         {file("u.cof", "\xFF\xFE")},
+         "u\n",
+         "\tu.cof\n",
+         failed,
+         "Error: u.cof is UTF-16 text; save it as ANSI or UTF-8 text\n",
+         1,
+         {{"u.pdb", nullptr, ""}}},
         {"a model file that is not there",
          {},
          "nothere\n",
@@ -700,20 +886,47 @@ TEST(Dialogue, RefusedInput) {
          "Error: could not find f/abc.cof\n",
          1,
          {}},
-        {"a typed line of 20 characters",
+        {"a typed line of 20 characters is a path, its model name still at most 15",
          {file("ABCDEFGHIJKLMNOP.cof", simpleModel)},
          "ABCDEFGHIJKLMNOP.cof\n",
          "\tABCDEFGHIJKLMNOP.cof\n",
          failed,
-         "Error: the name typed is longer than 19 characters\n",
+         "Error: the model name of ABCDEFGHIJKLMNOP.cof is longer than 15 characters\n",
          1,
          {{"ABCDEFGHIJKLMNOP.pdb", nullptr, ""}}},
-        {"a very long line",
+        {"a line longer than any path, taken up to its line end and no further",
          {},
-         std::string(5000, 'a') + "\n",
+         std::string(5000, 'a') + "\nabc\n",
          noFiles,
          failed,
-         "Error: the name typed is longer than 19 characters\n",
+         "Error: the line typed is longer than 4096 characters\n",
+         1,
+         {}},
+        {"a model name with a character that Windows-1252 lacks",
+         {file("\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", simpleModel)},
+         "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0\n",
+         "\t\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof\n",
+         failed,
+         "Error: the model name \xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 has a character outside "
+         "Windows-1252, the handheld's character set\n",
+         1,
+         {{"\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.pdb", nullptr, ""}}},
+        {"a model name that is not UTF-8",
+         {file("M\xfcller.cof", simpleModel)},
+         "M\xfcller\n",
+         "\tM?ller.cof\n",
+         failed,
+         "Error: the model name M\xfcller is not UTF-8 text\n",
+         1,
+         {{"M\xfcller.pdb", nullptr, ""}},
+         posixOnly},
+        {"sixteen characters of Windows-1252",
+         {},
+         "\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9\xc3\xa8\xc3\xaa\xc3\xab"
+         "\xc3\xa0\xc3\xa1\xc3\xa2\xc3\xa3\xc3\xa5\n",
+         noFiles,
+         failed,
+         "Error: a name without '.' is longer than 15 characters\n",
          1,
          {}},
         {"a name without '.' of 16 characters",
@@ -958,6 +1171,14 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          "Error: e.cof is empty\n",
          1,
          {{"e.pdb", nullptr, ""}}},
+        {"a blank line, then blanks without a line end",
+         {file("e.cof", "\n   ")},
+         "e\n",
+         "\te.cof\n",
+         failed,
+         "Error: e.cof is empty\n",
+         1,
+         {{"e.pdb", nullptr, ""}}},
         {"a line too long",
          {file("l.cof", "2025.0 L\n 1 0\n" + std::string(84, '1') + "\n999\n")},
          "l\n",
@@ -1107,31 +1328,64 @@ TEST(Dialogue, ModelFileReadFromStandardInput) {
     EXPECT_EQ(checkDatabase(readFile(scratch.path("in.pdb")), "in", run), record);
 }
 
-TEST(Dialogue, StandardOutputFull) {
+TEST(Dialogue, StandardOutputLost) {
     if (onWindows) {
-        GTEST_SKIP() << "no /dev/full here";
+        GTEST_SKIP() << "no /dev/full or closed pipe here";
     }
-    // The database file is whole and in place before the closing messages
-    // are lost: it stays, and the error says so.
-    Scratch scratch;
-    writeFile(scratch.path("abc.cof"), simpleModel);
-    writeFile(scratch.io + "/stdin", "abc\n");
-    Launch launch;
-    launch.inPath = scratch.io + "/stdin";
-    Outcome run = {"", "", -1, static_cast<long long>(time(nullptr)), 0, -1};
-    ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, "/dev/full", scratch.io + "/err",
-                           &run.status, &run.inputTaken));
-    run.endTime = static_cast<long long>(time(nullptr));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(readFile(scratch.io + "/err"),
-              "Error: could not write to standard output; abc.pdb was written, but its messages "
-              "were lost\n");
-    EXPECT_EQ(checkDatabase(readFile(scratch.path("abc.pdb")), "abc", run), simpleRecord);
+    // A full disk, or a pipe closed early ("orvmodel *.cof | head -n 3"):
+    // each database file is whole and in place before its closing messages
+    // are lost, so it stays; the error says so once, and the files that
+    // follow are still converted.
+    const std::string lost = "Error: could not write to standard output; a.pdb was written, "
+                             "but its messages were lost\n";
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string err;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"the dialogue", {}, lost, {"a"}},
+        {"three files", {"a.cof", "b.cof", "c.cof"}, lost, {"a", "b", "c"}},
+        {"--version", {"--version"}, "Error: could not write to standard output\n", {}},
+        {"--help", {"--help"}, "Error: could not write to standard output\n", {}},
+    };
+    for (bool closedPipe : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (closedPipe ? ", a closed pipe" : ", /dev/full"));
+            Scratch scratch;
+            for (const char *name : {"a", "b", "c"}) {
+                writeFile(scratch.path(name + std::string(".cof")), simpleModel);
+            }
+            writeFile(scratch.io + "/stdin", "a\n");
+            Launch launch;
+            launch.inPath = scratch.io + "/stdin";
+            launch.args = c.args;
+            launch.outputClosed = closedPipe;
+            Outcome run = {"", "", -1, static_cast<long long>(time(nullptr)), 0, -1};
+            ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, "/dev/full",
+                                   scratch.io + "/err", &run.status, &run.inputTaken));
+            run.endTime = static_cast<long long>(time(nullptr));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(readFile(scratch.io + "/err"), c.err);
+            std::set<std::string> expected = {"a.cof", "b.cof", "c.cof"};
+            for (const std::string &name : c.written) {
+                expected.insert(name + ".pdb");
+                EXPECT_EQ(checkDatabase(readFile(scratch.path(name + ".pdb")), name, run),
+                          simpleRecord);
+            }
+            EXPECT_EQ(entriesBelow(scratch.dir), expected);
+        }
+    }
 }
 
 const std::string usageStart = "Usage: orvmodel\n       orvmodel [--] FILE...\n";
 
 TEST(CommandLine, ModelFilesNamed) {
+    std::string longPath;
+    while (longPath.size() < 4090) {
+        longPath += "d/";
+    }
+    longPath += "ab.cof";
     const ArgCase cases[] = {
         {"one model file",
          {file("WMM.COF", wmmModel)},
@@ -1182,6 +1436,91 @@ TEST(CommandLine, ModelFilesNamed) {
          "",
          0,
          {{"-x.pdb", "-x", simpleRecord}}},
+        {"a -- after the first is a model file",
+         {file("a.cof", simpleModel)},
+         {"--", "a.cof", "--"},
+         title + closing("a", "a.pdb"),
+         "Error: could not find --.cof\n",
+         1,
+         {{"a.pdb", "a", simpleRecord}}},
+        {"a model name of 15 characters",
+         {file("abcdefghijklmno.cof", simpleModel)},
+         {"abcdefghijklmno.cof"},
+         title + closing("abcdefghijklmno", "abcdefghijklmno.pdb"),
+         "",
+         0,
+         {{"abcdefghijklmno.pdb", "abcdefghijklmno", simpleRecord}}},
+        {"an empty model name",
+         {file(".cof", simpleModel), file("a.cof", simpleModel)},
+         {".cof", "a"},
+         title + closing("a", "a.pdb"),
+         "Error: the model name of .cof is empty\n",
+         1,
+         {{".pdb", nullptr, ""}, {"a.pdb", "a", simpleRecord}}},
+        {"a model name in the handheld's character set",
+         {file("M\xc3\xbcller.cof", simpleModel)},
+         {"M\xc3\xbcller.cof"},
+         title + closing("M\xc3\xbcller", "M\xc3\xbcller.pdb"),
+         "",
+         0,
+         {{"M\xc3\xbcller.pdb", "M\xfcller", simpleRecord}}},
+        {"model names with characters that Windows-1252 lacks",
+         {file("\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", simpleModel),
+          file("\xe8\xa1\xa8\xe7\xa4\xba.cof", simpleModel), file("a.cof", simpleModel)},
+         {"\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", "\xe8\xa1\xa8\xe7\xa4\xba.cof", "a.cof"},
+         title + closing("a", "a.pdb"),
+         "Error: the model name \xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 has a character outside "
+         "Windows-1252, the handheld's character set\n"
+         "Error: the model name \xe8\xa1\xa8\xe7\xa4\xba has a character outside Windows-1252, the "
+         "handheld's character set\n",
+         1,
+         {{"\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.pdb", nullptr, ""},
+          {"\xe8\xa1\xa8\xe7\xa4\xba.pdb", nullptr, ""},
+          {"a.pdb", "a", simpleRecord}}},
+        {"two files with one model name",
+         {file("WMM.2025.COF", wmmModel), file("WMM.2020.COF", simpleModel)},
+         {"WMM.2025.COF", "WMM.2020.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "Error: WMM.2020.COF would replace WMM.pdb, written from WMM.2025.COF in this run\n",
+         1,
+         {{"WMM.pdb", "WMM", wmmRecord}}},
+        {"two files with one database file by another path",
+         {file("WMM.2025.COF", wmmModel), file("WMM.2020.COF", simpleModel)},
+         {"WMM.2025.COF", "./WMM.2020.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "Error: ./WMM.2020.COF would replace ./WMM.pdb, written from WMM.2025.COF in this run\n",
+         1,
+         {{"WMM.pdb", "WMM", wmmRecord}}},
+        {"one model name after a file that was not written",
+         {file("WMM.2025.COF", ""), file("WMM.2020.COF", simpleModel)},
+         {"WMM.2025.COF", "WMM.2020.COF"},
+         title + closing("WMM", "WMM.pdb"),
+         "Error: WMM.2025.COF is empty\n",
+         1,
+         {{"WMM.pdb", "WMM", simpleRecord}}},
+        {"model names in two letter cases: two database files where case tells files apart",
+         {file("WMM.COF", wmmModel)},
+         {"wmm", "WMM.COF"},
+         title + closing("wmm", "wmm.pdb") + closing("WMM", "WMM.pdb"),
+         "",
+         0,
+         {{"wmm.pdb", "wmm", wmmRecord}, {"WMM.pdb", "WMM", wmmRecord}},
+         posixOnly},
+        {"model names in two letter cases: one database file where case does not",
+         {file("WMM.COF", wmmModel)},
+         {"wmm", "WMM.COF"},
+         title + closing("wmm", "wmm.pdb"),
+         "Error: WMM.COF would replace WMM.pdb, written from wmm.cof in this run\n",
+         1,
+         {{"wmm.pdb", "wmm", wmmRecord}},
+         windowsOnly},
+        {"an argument of 4,096 characters",
+         {},
+         {longPath},
+         title,
+         "Error: the path " + longPath + " is longer than 4074 characters\n",
+         1,
+         {}},
         {"a backslash separates folders",
          {dir("v1.2"), file("v1.2/WMM.COF", wmmModel)},
          {"v1.2\\wmm"},
@@ -1257,6 +1596,29 @@ TEST(CommandLine, FullWindowsPath) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(checkDatabase(readFile(scratch.path("j.doe/WMM.pdb")), "WMM", run), wmmRecord);
+}
+
+TEST(Dialogue, PathDraggedIntoTheWindow) {
+    // A file dragged into the window types its full path: in double quotes
+    // where it holds a space (Windows), perhaps with a space after it, or as
+    // it is. It is taken as a file named on the command line would be: the
+    // '.' in the folder's name does not end the model name.
+    Scratch scratch;
+    ASSERT_TRUE(fs::create_directory(scratch.path("j. doe")));
+    writeFile(scratch.path("j. doe/WMM.COF"), wmmModel);
+    std::string folder = fs::absolute(scratch.path("j. doe")).make_preferred().string();
+    std::string model = folder + (onWindows ? "\\" : "/") + "WMM";
+    for (const std::string &typed :
+         {"\"" + model + ".COF\"\n", " \"" + model + ".COF\" \r\n", model + ".COF\n"}) {
+        SCOPED_TRACE(typed);
+        Outcome run = runProgram(scratch, typed);
+        EXPECT_EQ(run.out, banner + noFiles + prompt + closing("WMM", model + ".pdb"));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(checkDatabase(readFile(scratch.path("j. doe/WMM.pdb")), "WMM", run), wmmRecord);
+        EXPECT_EQ(remove(scratch.path("j. doe/WMM.pdb").c_str()), 0);
+        EXPECT_FALSE(exists(scratch.path("j.pdb")));
+    }
 }
 
 TEST(Dialogue, ModelFileIsLeftAsItWas) {

@@ -21,6 +21,7 @@ struct Launch {
     long fileSizeLimit = -1;   // >= 0: every write past that many bytes of a file fails
     long openFilesLimit = -1;  // >= 0: at most that many files open at once
     bool unprivileged = false; // as uid and gid 65534 where the tests run as root
+    bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
 };
 
 // Runs program in folder dir as launch says, standard output and standard

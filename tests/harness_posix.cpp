@@ -70,7 +70,18 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
             close(pipeEnds[1]);
             in = pipeEnds[0];
         }
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = -1;
+        if (launch.outputClosed) {
+            // As after "| head -n 3": every write to the pipe fails.
+            int outEnds[2];
+            if (pipe(outEnds) != 0) {
+                _exit(127);
+            }
+            close(outEnds[0]);
+            out = outEnds[1];
+        } else {
+            out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(dir.c_str()) != 0) {
@@ -93,10 +104,12 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
             (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
             _exit(127);
         }
-        // SIGXFSZ at its default, whatever the tests do with it: the program
-        // must see to a file size limit itself. So are the signals that
-        // interrupt a run, as a terminal leaves them.
+        // SIGXFSZ and SIGPIPE at their defaults, whatever the tests do with
+        // them: the program must see to a file size limit and a closed pipe
+        // itself. So are the signals that interrupt a run, as a terminal
+        // leaves them.
         signal(SIGXFSZ, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
         for (const Interruption &i : interruptions()) {
             signal(i.signal, SIG_DFL);
         }

@@ -18,7 +18,7 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 long long *inputTaken) {
     *inputTaken = -1;
     if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe || launch.openFilesLimit >= 0 ||
-        launch.unprivileged) {
+        launch.unprivileged || launch.outputClosed) {
         return false;
     }
     HANDLE in = openInherited(launch.inPath.empty() ? "NUL" : launch.inPath, false);

@@ -1,4 +1,5 @@
 // Unit tests of the header writer, the line compaction and the conversion.
+#include "charset.h"
 #include "crlf.h"
 #include "modelcheck.h"
 #include "orvmodel.h"
@@ -137,6 +138,15 @@ TEST(Header, TimesAndNames) {
         EXPECT_EQ(h.substr(40, 4), time);
         EXPECT_EQ(h.substr(44, 4), std::string(4, '\0')); // never backed up
     }
+}
+
+TEST(Header, NameInTheHandheldsCharacterSet) {
+    EXPECT_EQ(header("M\xc3\xbcller", 0).substr(0, 32), "M\xfcller" + std::string(26, '\0'));
+    // Names are checked before; one the handheld cannot show is not written.
+    FILE *out = scratchFile();
+    EXPECT_FALSE(writeHeader(out, "\xd0\x9a\xd0\xb0", 12, "data", "OrVd"));
+    EXPECT_EQ(ftell(out), 0);
+    fclose(out);
 }
 
 TEST(Header, OverlongNameKeepsItsNul) {
@@ -419,6 +429,52 @@ TEST(TextFile, EndIndicatorHasTheStandardMeaning) {
     EXPECT_STREQ(buff, "def\n");
     EXPECT_FALSE(textEof(text.get()));
     fclose(in);
+}
+
+TEST(TextFile, ReadsAfterTheEndFindNothing) {
+    // The lines each reading delivers, then nothing however often it is
+    // asked again: no byte left in the buffer from an earlier read, or after
+    // a Ctrl-Z, is taken for data.
+    struct Case {
+        const char *what;
+        std::string bytes;
+        size_t chunk;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a last line with its LF", "ab\n", textBufferSize, {"ab\n"}},
+        {"a last line without LF", "ab", 1, {"ab"}},
+        {"a Ctrl-Z after a CR, a line end behind it", "a\rb\x1aXYZ\n", textBufferSize, {"ab"}},
+        // The second read is "b\nz\r"; the first left an LF just past its CR.
+        {"a CR at the very end of a read, a stale LF after it",
+         "1234\n\nb\nz\r",
+         6,
+         {"1234\n", "\n", "b\n", "z"}},
+    };
+    for (const Case &c : cases) {
+        for (bool copied : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (copied ? ", textReadLine" : ", textNextLine"));
+            FILE *in = fileWith(c.bytes);
+            std::unique_ptr<TextFile> text = newReader(in, c.chunk);
+            char buff[16];
+            std::vector<std::string> lines;
+            for (int read = 0; read < 8; read++) {
+                size_t len = 0;
+                const char *line = buff;
+                if (copied) {
+                    len = textReadLine(text.get(), buff, sizeof buff);
+                } else {
+                    line = textNextLine(text.get(), buff, sizeof buff, &len);
+                }
+                if (len > 0) {
+                    lines.push_back(std::string(line, len));
+                }
+            }
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_TRUE(textEof(text.get()));
+            EXPECT_FALSE(textError(text.get()));
+            fclose(in);
+        }
+    }
 }
 
 TEST(TextFile, ByteOrderMarks) {
@@ -745,6 +801,12 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
         {"*.cof", "x.co", false},
         {"*.cof", "xcof", false},
         {"?.cof", "ab.cof", false},
+        {"?.cof", "a.cof", true},
+        {"?.cof", ".cof", false},
+        {"a?c", "aXc", true},
+        {"a?c", "ac", false},
+        {"*?", "", false},
+        {"?*?", "ab", true},
         {"a*b*c", "aXbYbZc", true},
         {"a*b*c", "aXbYbZ", false},
         {"*", "", true},
@@ -753,6 +815,87 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
     for (const Case &c : cases) {
         EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
     }
+}
+
+TEST(Names, ShownOnATerminal) {
+    struct Case {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"plain.cof", "plain.cof"},
+        {"tab\there\x1f\x7f", "tab?here??"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"\xc2\xa0", "\xc2\xa0"},                  // U+00A0, the first after C1
+        {"\xc2\x80\xc2\x9f\xc2\x9b[2J", "???[2J"}, // C1: one '?' each
+        {"\xc0\x80 \xc1\xbf", "?? ??"},            // overlong forms
+        {"\xe0\x9f\xbf \xf0\x8f\xbf\xbf", "??? ????"},
+        {"\xed\xa0\x80", "???"},                  // a surrogate
+        {"\xf4\x90\x80\x80 \xf5\x80", "???? ??"}, // past U+10FFFF
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"}, // U+10FFFF itself
+        {"cut \xe2\x82", "cut ??"},               // a sequence the name ends in
+        {"\xe2\x82x", "??x"},
+        {"\x80\xbf\xff", "???"},
+    };
+    for (const Case &c : cases) {
+        char name[64];
+        strcpy(name, c.name);
+        showableName(name);
+        EXPECT_STREQ(name, c.shown) << c.name;
+    }
+}
+
+TEST(Names, InWindows1252) {
+    struct Case {
+        const char *what;
+        std::string text;
+        CharsetStatus status;
+        std::string bytes; // what is written before the end or the fault
+    } cases[] = {
+        {"ASCII, controls included", "WMM-2025 \x01\x7f", charsetDone, "WMM-2025 \x01\x7f"},
+        {"every character at 0x80 to 0x9F",
+         "\xe2\x82\xac\xe2\x80\x9a\xc6\x92\xe2\x80\x9e\xe2\x80\xa6\xe2\x80\xa0\xe2\x80\xa1\xcb\x86"
+         "\xe2\x80\xb0\xc5\xa0\xe2\x80\xb9\xc5\x92\xc5\xbd\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c"
+         "\xe2\x80\x9d\xe2\x80\xa2\xe2\x80\x93\xe2\x80\x94\xcb\x9c\xe2\x84\xa2\xc5\xa1\xe2\x80\xba"
+         "\xc5\x93\xc5\xbe\xc5\xb8",
+         charsetDone,
+         "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98"
+         "\x99\x9a\x9b\x9c\x9e\x9f"},
+        {"U+00A0 to U+00FF", "\xc2\xa0\xc3\x84\xc3\xbf", charsetDone, "\xa0\xc4\xff"},
+        {"U+0081, at a place without a character", "a\xc2\x81", charsetLacking, "a"},
+        {"U+008D", "\xc2\x8d", charsetLacking, ""},
+        {"U+008F", "\xc2\x8f", charsetLacking, ""},
+        {"U+0090", "\xc2\x90", charsetLacking, ""},
+        {"U+009D", "\xc2\x9d", charsetLacking, ""},
+        {"U+0080, whose place holds the euro sign", "\xc2\x80", charsetLacking, ""},
+        {"U+0100", "\xc4\x80", charsetLacking, ""},
+        {"Cyrillic", "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0", charsetLacking, ""},
+        {"Japanese", "x\xe8\xa1\xa8\xe7\xa4\xba", charsetLacking, "x"},
+        {"Latin-1 bytes", "M\xfcller", charsetNotUtf8, "M"},
+        {"a sequence cut short", "ab\xc3", charsetNotUtf8, "ab"},
+        {"nothing", "", charsetDone, ""},
+    };
+    for (const Case &c : cases) {
+        char out[64];
+        memset(out, 'x', sizeof out);
+        size_t len = 99;
+        EXPECT_EQ(toWindows1252(c.text.data(), c.text.size(), out, sizeof out, &len), c.status)
+            << c.what;
+        EXPECT_EQ(std::string(out), c.bytes) << c.what;
+        EXPECT_EQ(len, c.bytes.size()) << c.what;
+    }
+    // Cut short where the room ends, its length told all the same.
+    char small[4];
+    size_t len = 0;
+    EXPECT_EQ(toWindows1252("\xc3\xa4"
+                            "bcdef",
+                            7, small, sizeof small, &len),
+              charsetDone);
+    EXPECT_STREQ(small, "\xe4"
+                        "bc");
+    EXPECT_EQ(len, 6u);
+    // Characters, however many bytes each takes.
+    EXPECT_EQ(textLength("M\xc3\xbcller \xe2\x82\xac\xf0\x9f\x98\x80"), 9u);
+    EXPECT_EQ(textLength("\xff\xc3"), 2u);
 }
 
 TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {

@@ -1,0 +1,35 @@
+// Names as text: inside the program a name is UTF-8 on every system; the
+// handheld shows the database name in Windows-1252.
+#ifndef ORVMODEL_CHARSET_H
+#define ORVMODEL_CHARSET_H
+
+#include <cstddef>
+
+// The length of the UTF-8 sequence at s, of which n bytes may be read, and
+// its character in *code; 0 where the bytes there are no whole, shortest
+// sequence of a character (an overlong form, a surrogate, past U+10FFFF).
+size_t utf8Decode(const unsigned char *s, size_t n, unsigned long *code);
+
+// Makes a name safe to show on a terminal, in place: each control
+// character (C0, DEL and C1) becomes '?', and so does each byte that is not
+// part of a character in UTF-8.
+void showableName(char *name);
+
+// The characters of UTF-8 text, each byte that is not part of one counted
+// as one.
+size_t textLength(const char *text);
+
+enum CharsetStatus {
+    charsetDone,
+    charsetLacking, // a character that Windows-1252 lacks
+    charsetNotUtf8, // bytes that are not UTF-8
+};
+
+// Writes the len bytes of UTF-8 text at text in Windows-1252, the
+// handheld's character set, to out: at most size - 1 bytes, cut short where
+// it does not fit, then a NUL. *outLen is the length of the whole text in
+// Windows-1252, one byte a character. Stops at the first character that
+// Windows-1252 lacks, or the first bytes that are not UTF-8, and says so.
+CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen);
+
+#endif
