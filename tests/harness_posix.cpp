@@ -213,7 +213,8 @@ bool removeTree(const std::string &dir) {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory() && !it->is_symlink()) {
+        // Links are not followed: a link may point nowhere, or to itself.
+        if (it->symlink_status(error).type() == std::filesystem::file_type::directory) {
             std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::add, error);
         }
