@@ -1,6 +1,6 @@
 // The conversion's speed on a large generated model file, in bytes of
 // model file a second.
-#include "orvmodel.h"
+#include "record.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes as a model file, through the same
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
-#include "orvmodel.h"
+#include "record.h"
 #include "squeeze.h"
 
 #include <cstdint>

@@ -6,15 +6,18 @@
 // for an unknown option. A database file is written whole or not at all: a
 // conversion that fails leaves no file of its own behind and changes none
 // that was there.
-#include "orvmodel.h"
 #include "charset.h"
+#include "modelcheck.h"
 #include "pdb.h"
-#include "squeeze.h"
+#include "platform.h"
+#include "record.h"
+#include "textfile.h"
 
 #include <cstdlib>
 #include <cstring>
 
-void displayCofFiles() {
+// Lists the model files of the current directory on standard output.
+static void displayCofFiles() {
     int count = 0;
     FindHandle search;
     FindData directory_data;
@@ -35,267 +38,6 @@ void displayCofFiles() {
     }
 }
 
-void setlong(uint8_t *l, uint32_t value) {
-    l[0] = static_cast<uint8_t>(value >> 24);
-    l[1] = static_cast<uint8_t>(value >> 16);
-    l[2] = static_cast<uint8_t>(value >> 8);
-    l[3] = static_cast<uint8_t>(value);
-}
-
-void setshort(uint8_t *s, uint16_t value) {
-    s[0] = static_cast<uint8_t>(value >> 8);
-    s[1] = static_cast<uint8_t>(value);
-}
-
-bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char *dbType,
-                 const char *creatorID) {
-    PDBHeader pdbHeader;
-    PDBRecordEntry pdbEntry;
-    memset(&pdbHeader, 0, sizeof pdbHeader);
-    memset(&pdbEntry, 0, sizeof pdbEntry);
-
-    // Seconds since the handheld's epoch, 1904-01-01, held in 32 bits.
-    uint32_t now =
-        static_cast<uint32_t>(static_cast<unsigned long long>(readClock()) + pdbEpochOffset);
-
-    // The name, in the handheld's character set, keeps at least one NUL
-    // within its 32 bytes.
-    size_t nameLen = 0;
-    if (toWindows1252(posModelName, strlen(posModelName), pdbHeader.name, sizeof pdbHeader.name,
-                      &nameLen) != charsetDone) {
-        return false;
-    }
-    setshort(pdbHeader.flags, pdbBackupFlag);
-    setshort(pdbHeader.version, static_cast<uint16_t>(version));
-    memcpy(pdbHeader.type, dbType, sizeof pdbHeader.type);
-    memcpy(pdbHeader.creator, creatorID, sizeof pdbHeader.creator);
-    setlong(pdbHeader.creationTime, now);
-    setlong(pdbHeader.modificationTime, now);
-    setshort(pdbHeader.numRecords, 1);
-    setlong(pdbEntry.offset, pdbRecordOffset);
-
-    const uint8_t gap[2] = {0, 0};
-    return fwrite(&pdbHeader, sizeof pdbHeader, 1, fd) == 1 &&
-           fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
-}
-
-// Compacts the len characters at line into to, which has room for len
-// characters and may be line itself, and returns the length of the result;
-// see removeSpaces. Only the last character may be an LF.
-static size_t compactLine(const char *line, size_t len, char *to) {
-    bool lf = len > 0 && line[len - 1] == '\n';
-    size_t end = lf ? len - 1 : len;
-    size_t indent = 0;
-    while (indent < end && line[indent] == ' ') {
-        indent++;
-    }
-    if (indent == end) {
-        return 0; // a blank line contributes nothing
-    }
-    // The indentation stays as it is, and the first token begins after it.
-    memset(to, ' ', indent);
-    size_t out = indent + squeezeSpaces(line + indent, end - indent, to + indent);
-    if (lf) {
-        to[out++] = ' '; // the line end counts as one more space
-    }
-    return out;
-}
-
-void removeSpaces(char *line) {
-    // The text ends at its first LF.
-    const char *lf = strchr(line, '\n');
-    size_t len = lf != nullptr ? static_cast<size_t>(lf - line) + 1 : strlen(line);
-    line[compactLine(line, len, line)] = '\0';
-}
-
-// Cuts the compacted header line after its second token: what stays is the
-// indentation, the leading number, one space and the second token. A header
-// without a second token keeps its leading token alone.
-static void cutHeader(char *buff) {
-    if (buff[0] == '\0') {
-        return;
-    }
-    char *ptr = nullptr;
-    (void)strtod(buff, &ptr); // only where the number ends matters
-    char *numberEnd = ptr;
-    while (*ptr == ' ') {
-        ptr++;
-    }
-    char *eptr = ptr;
-    while (*eptr != ' ' && *eptr != '\0') {
-        eptr++;
-    }
-    *(eptr == ptr ? numberEnd : eptr) = '\0';
-}
-
-// Reads the next model file line, into buff (lineCapacity + 1 characters)
-// where it cannot be used where it stands, and checks it fits the format.
-// *line and *len tell where the line stands and its length, 0 when there
-// is no more line.
-static ConvertStatus readModelLine(TextFile *inFile, char *buff, const char **line, size_t *len) {
-    *line = textNextLine(inFile, buff, lineCapacity + 1, len);
-    if (textError(inFile)) {
-        return convertReadError;
-    }
-    if (*len == 0) {
-        return convertDone;
-    }
-    if (textLineHasNul(inFile)) {
-        return convertNulByte;
-    }
-    if (*len == lineCapacity && (*line)[*len - 1] != '\n') {
-        return convertLineTooLong;
-    }
-    return convertDone;
-}
-
-// The record goes out in large blocks: a model file gives one short piece
-// a line, and a write a piece would cost more than the compaction.
-struct RecordOut {
-    FILE *file;
-    size_t used;
-    char block[64 * 1024];
-};
-
-static bool flushRecord(RecordOut *out, ConvertResult *result) {
-    if (out->used > 0 && fwrite(out->block, 1, out->used, out->file) != out->used) {
-        result->status = convertWriteError;
-        return false;
-    }
-    startWriteback(out->file);
-    out->used = 0;
-    return true;
-}
-
-// Room at the end of the record block for len more characters, flushing
-// the block first when it is too full; nullptr when that flush failed.
-static char *recordRoom(RecordOut *out, size_t len, ConvertResult *result) {
-    if (out->used + len > sizeof out->block && !flushRecord(out, result)) {
-        return nullptr;
-    }
-    return out->block + out->used;
-}
-
-// Counts the len characters just put into the room as record text.
-static void recordAdd(RecordOut *out, size_t len, ConvertResult *result) {
-    out->used += len;
-    result->recordSize += len;
-}
-
-// Appends a piece of at most one line to the record.
-static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *result) {
-    char *room = recordRoom(out, len, result);
-    if (room == nullptr) {
-        return false;
-    }
-    memcpy(room, text, len);
-    recordAdd(out, len, result);
-    return true;
-}
-
-// The record text of the model file, piece by piece; stops at the first
-// failure, which result then holds.
-static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
-                         ConvertResult *result) {
-    char buff[lineCapacity + 1];
-    const char *line = nullptr;
-    size_t len = 0;
-
-    // The header is the first line that is not blank, cut where it is
-    // compacted; whether it ended in an LF makes no difference once the
-    // cut is made. A file of blank lines alone is as good as empty.
-    result->line = 0;
-    for (;;) {
-        result->status = readModelLine(inFile, buff, &line, &len);
-        if (result->status == convertDone && len == 0) {
-            result->status = convertEmpty;
-            if (result->line == 0) {
-                result->line = 1; // an empty file: its first line is missing
-            }
-            return;
-        }
-        result->line++;
-        if (result->status != convertDone) {
-            return;
-        }
-        memmove(buff, line, len);
-        size_t compacted = compactLine(buff, len, buff);
-        if (compacted > 0) {
-            buff[compacted] = '\0';
-            if (check != nullptr) {
-                checkHeaderLine(check, buff, compacted, result->line);
-            }
-            break;
-        }
-        if (textEof(inFile)) {
-            result->status = convertEmpty;
-            return;
-        }
-    }
-    cutHeader(buff);
-    if (!emit(out, buff, strlen(buff), result)) {
-        return;
-    }
-
-    // The coefficient lines, up to the first line that begins with '9'. The
-    // header part ends without a space, so the first of them that is not
-    // blank gets one before it where it is not indented: else it would run
-    // on from the model's name.
-    const unsigned long long headerSize = result->recordSize;
-    while (!textEof(inFile)) {
-        result->status = readModelLine(inFile, buff, &line, &len);
-        if (len == 0 && result->status == convertDone) {
-            break;
-        }
-        result->line++;
-        if (result->status != convertDone) {
-            return;
-        }
-        if (line[0] == '9') {
-            result->terminated = true;
-            if (check != nullptr) {
-                checkTerminator(check, result->line);
-            }
-            break;
-        }
-        if (check != nullptr) {
-            checkCoefficientLine(check, line, len, result->line);
-        }
-        char *room = recordRoom(out, len + 2, result);
-        if (room == nullptr) {
-            return;
-        }
-        size_t compacted = compactLine(line, len, room);
-        if (compacted > 0 && room[0] != ' ' && result->recordSize == headerSize) {
-            memmove(room + 1, room, compacted); // nothing written since the header part
-            room[0] = ' ';
-            compacted++;
-        }
-        if (compacted > 0 && line[len - 1] != '\n') {
-            room[compacted++] = ' '; // a last line without LF reads as if it had one
-        }
-        recordAdd(out, compacted, result);
-    }
-
-    // The terminator line ends the record exactly as read.
-    if (result->terminated) {
-        emit(out, line, len, result);
-    }
-}
-
-ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
-    ConvertResult result = {convertDone, 1, 0, false};
-    RecordOut out;
-    out.file = outFile;
-    out.used = 0;
-    convertLines(inFile, &out, check, &result);
-    if (result.status != convertWriteError) {
-        flushRecord(&out, &result); // changes the status only when it fails
-    }
-    return result;
-}
-
-#ifndef ORVMODEL_NO_MAIN
 
 // The longest line the prompt takes by the dialogue's own rules, in
 // characters; a longer one is a path. The longest model name, in bytes of
@@ -462,10 +204,6 @@ static FILE *openModel(const ModelFiles *files, TextFile *model) {
 // file stays as it was until then, and keeps its permissions. True when the
 // database file is in place and on the disk.
 static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelCheck *check) {
-    const char dbType[5] = "data";
-    const char creatorID[5] = "OrVd";
-    const int16_t thisVersion = 12;
-
     static TextFile model; // 64 KiB: kept off the stack
     FILE *inFile = openModel(files, &model);
     if (inFile == nullptr) {
@@ -494,7 +232,7 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     (void)setvbuf(outFile, nullptr, _IONBF, 0);
 
     *result = {convertWriteError, 0, 0, false};
-    if (writeHeader(outFile, files->posModelName, thisVersion, dbType, creatorID)) {
+    if (writeHeader(outFile, files->posModelName, pdbModelVersion, pdbModelType, pdbModelCreator)) {
         *result = convert(&model, outFile, check);
     }
     if (fclose(inFile) != 0 && result->status == convertDone) {
@@ -778,5 +516,3 @@ int main(int argc, char **argv) {
     free(written);
     return endRun(status);
 }
-
-#endif

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct PDBHeader {                 // offset
     char name[32];                 //  0  NUL-terminated database name, zero-filled
@@ -47,5 +48,23 @@ static_assert(pdbRecordOffset == 88, "the record's data starts at offset 88");
 const uint32_t pdbEpochOffset = 2082844800u;
 // The largest record the handheld can hold.
 const unsigned long pdbMaxRecordSize = 65535;
+
+// What the program writes, and what a reader takes for a model database of
+// the handheld application: type, creator and version.
+const char pdbModelType[5] = "data";
+const char pdbModelCreator[5] = "OrVd";
+const uint16_t pdbModelVersion = 12;
+// The attribute of a resource database, whose records are resources.
+const uint16_t pdbResourceFlag = 0x0001;
+
+// Stores value at l, most significant byte first.
+void setlong(uint8_t *l, uint32_t value);
+// Stores value at s, most significant byte first.
+void setshort(uint8_t *s, uint16_t value);
+// Writes the 88-byte front of the database file, the database named
+// posModelName (UTF-8, written in Windows-1252), at the clock's time. False
+// when a write failed, or the name has no form in Windows-1252.
+bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char *dbType,
+                 const char *creatorID);
 
 #endif

@@ -2,7 +2,7 @@
 #include "charset.h"
 #include "crlf.h"
 #include "modelcheck.h"
-#include "orvmodel.h"
+#include "record.h"
 #include "pdb.h"
 #include "squeeze.h"
 

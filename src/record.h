@@ -1,12 +1,15 @@
-// The routines of orvmodel, which turns a geomagnetic model file (".cof")
-// into a one-record Palm OS database file (".pdb").
-#ifndef ORVMODEL_H
-#define ORVMODEL_H
+// The record of a database file, made from a model file: the model file's
+// tokens as one compact run of text. Each line keeps its indentation, runs
+// of spaces shrink to one, line ends go, the header line (the first that is
+// not blank) is cut after its second token, and the terminator line (the
+// first after the header that begins with '9') ends the record as read.
+#ifndef ORVMODEL_RECORD_H
+#define ORVMODEL_RECORD_H
 
 #include "modelcheck.h"
-#include "platform.h"
+#include "textfile.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 
 // Characters of a model file line, its LF included.
@@ -28,18 +31,6 @@ struct ConvertResult {
     bool terminated;               // the model file had a terminator line
 };
 
-// Lists the model files of the current directory on standard output.
-void displayCofFiles();
-// Stores value at l, most significant byte first.
-void setlong(uint8_t *l, uint32_t value);
-// Stores value at s, most significant byte first.
-void setshort(uint8_t *s, uint16_t value);
-// Writes the 88-byte front of the database file, the database named
-// posModelName (UTF-8) in the handheld's character set, Windows-1252.
-// False when a write failed, or when posModelName holds a character that
-// Windows-1252 lacks or is not UTF-8 (names are checked before).
-bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char *dbType,
-                 const char *creatorID);
 // Compacts a line that ends in an LF in place: its indentation, then each
 // token followed by one space, no line end. An empty or blank line becomes "".
 void removeSpaces(char *line);

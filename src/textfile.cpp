@@ -1,0 +1,169 @@
+// The text reader: text mode on every system alike, byte order marks
+// included.
+#include "textfile.h"
+
+#include <cstring>
+
+const unsigned char ctrlZ = 0x1A;
+
+void textOpen(TextFile *text, FILE *stream, size_t chunk) {
+    text->stream = stream;
+    text->chunk = chunk < 1 ? 1 : (chunk > textBufferSize ? textBufferSize : chunk);
+    text->pos = 0;
+    text->len = 0;
+    text->special = 0;
+    text->atEnd = false;
+    text->failed = false;
+    text->lineHasNul = false;
+}
+
+// Finds the first CR, Ctrl-Z or NUL at or after pos, so that the stretches
+// without any are copied whole and known to hold no NUL.
+static void findSpecial(TextFile *text) {
+    const unsigned char *from = text->buffer + text->pos;
+    size_t n = text->len - text->pos;
+    // Each search ends where an earlier one found its byte.
+    const unsigned char specials[] = {'\r', ctrlZ, '\0'};
+    for (unsigned char special : specials) {
+        const void *found = memchr(from, special, n);
+        if (found != nullptr) {
+            n = static_cast<size_t>(static_cast<const unsigned char *>(found) - from);
+        }
+    }
+    text->special = text->pos + n;
+}
+
+TextEncoding textByteOrderMark(TextFile *text) {
+    // The first four bytes, however few the stream hands over at a time. A
+    // read that finds no more data is left for the next one to find again,
+    // so that the end indicator keeps its meaning.
+    while (text->len < 4 && !text->atEnd) {
+        size_t room = sizeof text->buffer - text->len;
+        size_t n = fread(text->buffer + text->len, 1, text->chunk < room ? text->chunk : room,
+                         text->stream);
+        if (n == 0) {
+            if (ferror(text->stream) != 0) {
+                text->atEnd = true;
+                text->failed = true;
+            }
+            break;
+        }
+        text->len += n;
+    }
+    const unsigned char *b = text->buffer;
+    TextEncoding encoding = textPlain;
+    if (text->len >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        text->pos = 3;
+        encoding = textUtf8Bom;
+    } else if (text->len >= 4 && ((b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) ||
+                                  (b[0] == 0 && b[1] == 0 && b[2] == 0xFE && b[3] == 0xFF))) {
+        encoding = textUtf32; // the UTF-16 mark FF FE is its start
+    } else if (text->len >= 2 &&
+               ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        encoding = textUtf16;
+    }
+    findSpecial(text);
+    return encoding;
+}
+
+// Refills the buffer; false when the stream has no more data.
+static bool textFill(TextFile *text) {
+    if (text->atEnd) {
+        return false;
+    }
+    text->pos = 0;
+    text->len = fread(text->buffer, 1, text->chunk, text->stream);
+    findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
+    if (text->len == 0) {
+        text->atEnd = true;
+        text->failed = ferror(text->stream) != 0;
+        return false;
+    }
+    return true;
+}
+
+// How many of the avail bytes at start the line takes when there is room
+// for room more characters: up to and including its LF, at most room.
+// *ended tells whether the LF was among them.
+static size_t lineTake(const unsigned char *start, size_t avail, size_t room, bool *ended) {
+    size_t take = avail < room ? avail : room;
+    const void *lf = memchr(start, '\n', take);
+    *ended = lf != nullptr;
+    return *ended ? static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1 : take;
+}
+
+size_t textReadLine(TextFile *text, char *buff, size_t size) {
+    size_t count = 0;
+    text->lineHasNul = false;
+    if (size == 0) {
+        return 0;
+    }
+    // Each pass takes from the buffer no more bytes than there is room for
+    // characters, up to and including an LF, and stops before a Ctrl-Z.
+    while (count + 1 < size) {
+        if (text->pos == text->len && !textFill(text)) {
+            break;
+        }
+        const unsigned char *start = text->buffer + text->pos;
+        bool ended = false;
+        size_t take = lineTake(start, text->len - text->pos, size - 1 - count, &ended);
+        if (text->pos + take <= text->special) {
+            memcpy(buff + count, start, take);
+            count += take;
+            text->pos += take;
+        } else {
+            for (size_t i = 0; i < take; i++) {
+                if (start[i] == ctrlZ) {
+                    // The input ends here, for this read and every later one:
+                    // what stands after it is no longer data.
+                    text->pos += i;
+                    text->len = text->pos;
+                    text->special = text->pos;
+                    text->atEnd = true;
+                    buff[count] = '\0';
+                    return count;
+                }
+                if (start[i] != '\r') {
+                    text->lineHasNul |= start[i] == '\0';
+                    buff[count++] = static_cast<char>(start[i]);
+                }
+            }
+            text->pos += take;
+            findSpecial(text);
+        }
+        if (ended) {
+            break;
+        }
+    }
+    buff[count] = '\0';
+    return count;
+}
+
+const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
+    if (size > 1) {
+        unsigned char *start = text->buffer + text->pos;
+        // The line stands whole in the buffer when it ends, at its LF or at
+        // the bound, before the next CR, Ctrl-Z or NUL and the end of the data.
+        bool ended = false;
+        size_t take = lineTake(start, text->special - text->pos, size - 1, &ended);
+        if (ended || take == size - 1) {
+            text->pos += take;
+            text->lineHasNul = false;
+            *len = take;
+            return reinterpret_cast<const char *>(start);
+        }
+        // So it does when it ends in CR LF, once its LF takes the place of
+        // the CR, which text mode drops.
+        size_t cr = text->special;
+        if (cr + 1 < text->len && text->buffer[cr] == '\r' && text->buffer[cr + 1] == '\n') {
+            text->buffer[cr] = '\n';
+            text->pos = cr + 2;
+            findSpecial(text);
+            text->lineHasNul = false;
+            *len = take + 1;
+            return reinterpret_cast<const char *>(start);
+        }
+    }
+    *len = textReadLine(text, buff, size);
+    return buff;
+}

@@ -1,0 +1,61 @@
+// Text-mode reading of a stream opened in binary mode, done by the program
+// itself so that a model file reads byte for byte alike on every system:
+// carriage returns are dropped wherever they stand, and a Ctrl-Z (0x1A)
+// ends the input. The end indicator has the meaning of the standard one: it
+// is set only by a read that finds no more data.
+#ifndef ORVMODEL_TEXTFILE_H
+#define ORVMODEL_TEXTFILE_H
+
+#include <cstddef>
+#include <cstdio>
+
+const size_t textBufferSize = 64 * 1024;
+
+struct TextFile {
+    FILE *stream;
+    size_t chunk; // bytes asked of the stream at a time
+    size_t pos;
+    size_t len;
+    size_t special;  // where the next CR, Ctrl-Z or NUL in the buffer stands, or len
+    bool atEnd;      // a read found no more data (or a Ctrl-Z)
+    bool failed;     // the stream reported a read error
+    bool lineHasNul; // the line read last holds a NUL byte
+    unsigned char buffer[textBufferSize];
+};
+
+// Reads through stream, chunk bytes at a time: 1 for an interactive stream,
+// where nothing past the line may be consumed, textBufferSize for a file.
+void textOpen(TextFile *text, FILE *stream, size_t chunk);
+
+enum TextEncoding {
+    textPlain,   // no byte order mark
+    textUtf8Bom, // a UTF-8 byte order mark, passed over
+    textUtf16,   // a UTF-16 byte order mark (either byte order): not text to read
+    textUtf32,   // a UTF-32 byte order mark (either byte order): not text to read
+};
+// Looks at the start of a file just opened: a UTF-8 byte order mark (EF BB
+// BF) is passed over, so that it is read as if it were not there; the
+// bytes of a UTF-16 one (FF FE or FE FF) or a UTF-32 one (FF FE 00 00 or
+// 00 00 FE FF) are left where they are.
+TextEncoding textByteOrderMark(TextFile *text);
+// Reads one line like the standard bounded line read: at most size - 1
+// characters, the LF included, then a NUL. Returns the number of characters
+// stored, which may include NUL bytes read from the stream (textLineHasNul
+// tells); 0 when no character was read (end of input or a read error).
+size_t textReadLine(TextFile *text, char *buff, size_t size);
+// Reads one line as textReadLine does, without copying it where it stands
+// whole in the reader's buffer: returns where the *len characters of the
+// line stand, in that buffer or in buff, until the next read. They are not
+// NUL-terminated where they stand in the buffer.
+const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len);
+inline bool textEof(const TextFile *text) {
+    return text->atEnd;
+}
+inline bool textError(const TextFile *text) {
+    return text->failed;
+}
+inline bool textLineHasNul(const TextFile *text) {
+    return text->lineHasNul;
+}
+
+#endif
