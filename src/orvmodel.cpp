@@ -438,6 +438,7 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     if (resolveLinks(files->pdbFileName, target, sizeof target)) {
         outFile = createTempFile(target, tempName, sizeof tempName);
     }
+    noteTempFile(outFile != nullptr ? tempName : nullptr);
     if (outFile == nullptr) {
         fprintf(stderr, "Error: could not create %s\n", files->pdbFileName);
         fclose(inFile);
@@ -466,9 +467,10 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     } else {
         placed = true;
     }
-    if (!placed && remove(tempName) != 0) {
+    if (!placed && !removeFile(tempName)) {
         fprintf(stderr, "Error: could not remove the incomplete %s\n", tempName);
     }
+    noteTempFile(nullptr);
     return placed;
 }
 
@@ -517,7 +519,7 @@ static bool askForModelFile(ModelFiles *files) {
     (void)setvbuf(stdin, nullptr, _IONBF, 0);
     char typedLine[typedMax + 2]; // room to see that a line is too long
     static TextFile console;
-    textOpen(&console, stdin, 1);
+    textOpen(&console, typedInput(), 1);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
         fprintf(stderr, "Error: no model file name was typed\n");
@@ -562,6 +564,7 @@ static void printUsage() {
 
 int main(int argc, char **argv) {
     prepareProcess();
+    takeArguments(&argc, &argv);
 
     // Options come before "--"; every other argument is a model file.
     int files = 0;
@@ -600,8 +603,17 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         if (!optionsEnd && strcmp(argv[i], "--") == 0) {
             optionsEnd = true; // every other option has ended the run above
-        } else if (!namesFromArgument(argv[i], &names) || !convertModelFile(&names)) {
-            status = 1;
+        } else {
+            ArgumentFiles named;
+            if (!expandArgument(argv[i], &named)) {
+                fprintf(stderr, "Error: could not find %s\n", argv[i]);
+                status = 1;
+            }
+            for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
+                if (!namesFromArgument(path, &names) || !convertModelFile(&names)) {
+                    status = 1;
+                }
+            }
         }
     }
     return endRun(status);

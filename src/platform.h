@@ -21,7 +21,7 @@ struct FindData {
     unsigned attrib;         // attr* bits
     unsigned long long size; // bytes
     long long writeTime;     // seconds since 1970-01-01 00:00:00 UTC
-    char name[256];          // the entry's full file name
+    char name[768];          // the entry's full file name, UTF-8 (up to 255 UTF-16 units)
 };
 
 // An open directory search. Plain files are always delivered; hidden files,
@@ -59,6 +59,25 @@ const size_t pathCapacity = 4096;
 // write past a file size limit fails like one on a full disk instead of
 // ending the program.
 void prepareProcess();
+// Replaces the arguments main was given by the program's arguments in
+// UTF-8: on Windows those of the wide command line, which hold every name
+// whatever the code page; elsewhere they are left as they are.
+void takeArguments(int *argc, char ***argv);
+
+// The files one argument of the command line names, each in turn. On
+// Windows, where the shell leaves wildcards to the program, an argument
+// holding '*' or '?' in its last part names each plain file of its folder
+// that matches it, in the listing's order; every other argument, and every
+// argument elsewhere, names itself.
+struct ArgumentFiles {
+    char *paths;      // the matches, each ended by a NUL (nullptr: arg itself)
+    const char *next; // the next path to deliver
+    size_t left;      // how many are still to come
+};
+// Starts on the files arg names; false when it is a pattern matching none.
+bool expandArgument(const char *arg, ArgumentFiles *files);
+// The next path, or nullptr when there is no more.
+const char *nextArgumentFile(ArgumentFiles *files);
 
 // The part of path after its last folder separator: '/' on POSIX; '/', '\\'
 // and a drive's ':' on Windows.
@@ -97,6 +116,11 @@ FILE *createNewFile(const char *name, bool *taken);
 // what was there. False when that fails (tempName is then still there), and
 // where an existing file at path may not be written.
 bool replaceFile(const char *tempName, const char *path);
+// Removes the file path; false when that fails.
+bool removeFile(const char *path);
+// Names the temporary file being written (nullptr: none any more), so that
+// an interrupted run removes it before it ends.
+void noteTempFile(const char *name);
 
 // Text-mode reading from a stream opened in binary mode: carriage returns are
 // dropped wherever they stand, and a Ctrl-Z (0x1A) ends the input. The end
@@ -162,6 +186,9 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole);
 // When the console window is the program's own, asks "Press Enter to close
 // this window." and waits for a line; elsewhere does nothing.
 void holdConsoleWindow();
+// The stream the typed line is read from: standard input, or on Windows
+// where it is a console the line read from it as UTF-8.
+FILE *typedInput();
 
 // The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
 long long systemClock();

@@ -5,6 +5,7 @@
 // model file reads byte for byte alike on every platform.
 #include "platform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -64,6 +65,18 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
         }
     }
     return nullptr;
+}
+
+const char *nextArgumentFile(ArgumentFiles *files) {
+    if (files->left == 0) {
+        free(files->paths);
+        files->paths = nullptr;
+        return nullptr;
+    }
+    const char *path = files->next;
+    files->next += strlen(path) + 1;
+    files->left--;
+    return path;
 }
 
 const unsigned char ctrlZ = 0x1A;

@@ -309,3 +309,25 @@ bool replaceFile(const char *tempName, const char *path) {
 void prepareProcess() {
     signal(SIGXFSZ, SIG_IGN);
 }
+
+// The program's arguments are the ones main was given: the system's own
+// are bytes, UTF-8 where names are.
+void takeArguments(int *, char ***) {}
+
+// The shell has expanded every wildcard meant to be.
+bool expandArgument(const char *arg, ArgumentFiles *files) {
+    files->paths = nullptr;
+    files->next = arg;
+    files->left = 1;
+    return true;
+}
+
+bool removeFile(const char *path) {
+    return remove(path) == 0;
+}
+
+void noteTempFile(const char *) {}
+
+FILE *typedInput() {
+    return stdin;
+}
