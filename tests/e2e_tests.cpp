@@ -25,7 +25,7 @@ std::string programPath;
 
 std::string readFile(const std::string &path, bool *exists = nullptr) {
     std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
+    FILE *f = openFile(path, "rb");
     if (exists != nullptr) {
         *exists = f != nullptr;
     }
@@ -42,7 +42,7 @@ std::string readFile(const std::string &path, bool *exists = nullptr) {
 }
 
 void writeFile(const std::string &path, const std::string &bytes) {
-    FILE *f = fopen(path.c_str(), "wb");
+    FILE *f = openFile(path, "wb");
     ASSERT_NE(f, nullptr) << path;
     ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     ASSERT_EQ(fclose(f), 0);
@@ -50,7 +50,7 @@ void writeFile(const std::string &path, const std::string &bytes) {
 
 bool exists(const std::string &path) {
     std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+    return fs::symlink_status(fsPath(path), error).type() != fs::file_type::not_found;
 }
 
 // A fresh folder for one run, and one around it for the program's input
@@ -66,7 +66,7 @@ struct Scratch {
             std::string name = "orvmodel-e2e-" + std::to_string(time(nullptr)) + "-" +
                                std::to_string(serial++) + "-" + std::to_string(attempt);
             if (fs::create_directory(base / name, error)) {
-                io = (base / name).string();
+                io = (base / name).u8string();
                 break;
             }
         }
@@ -74,7 +74,7 @@ struct Scratch {
             ADD_FAILURE() << "could not make a scratch folder in " << base.string();
         }
         dir = io + "/run";
-        fs::create_directory(dir, error);
+        fs::create_directory(fsPath(dir), error);
     }
     ~Scratch() {
         if (!removeTree(io)) {
@@ -134,9 +134,10 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, Launch laun
 std::set<std::string> entriesBelow(const std::string &dir) {
     std::set<std::string> names;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(dir, error);
+    fs::path root = fsPath(dir);
+    for (auto it = fs::recursive_directory_iterator(root, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        names.insert(fs::relative(it->path(), dir, error).generic_string());
+        names.insert(it->path().lexically_relative(root).generic_u8string());
     }
     return names;
 }
@@ -261,13 +262,14 @@ void makeEntries(const Scratch &scratch, const std::vector<Entry> &setup) {
             break;
         case Entry::readOnlyFile:
             writeFile(p, e.content);
-            fs::permissions(
-                p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                fs::perm_options::remove, error);
+            fs::permissions(fsPath(p),
+                            fs::perms::owner_write | fs::perms::group_write |
+                                fs::perms::others_write,
+                            fs::perm_options::remove, error);
             ASSERT_FALSE(error) << p;
             break;
         case Entry::directory:
-            ASSERT_TRUE(fs::create_directory(p, error)) << p;
+            ASSERT_TRUE(fs::create_directory(fsPath(p), error)) << p;
             break;
         case Entry::fifo:
             ASSERT_TRUE(makeFifo(p)) << p;
@@ -311,7 +313,7 @@ void checkAfter(const Scratch &scratch, const std::set<std::string> &before,
     for (const std::string &name : entriesBelow(scratch.dir)) {
         bool written = false;
         for (const Expected &e : after) {
-            written |= e.name != nullptr && fs::path(e.path).generic_string() == name;
+            written |= e.name != nullptr && fs::u8path(e.path).generic_u8string() == name;
         }
         EXPECT_TRUE(before.count(name) == 1 || written) << "left behind: " << name;
     }
