@@ -40,6 +40,33 @@ screen own.out | grep -q 'PressEntertoclosethiswindow\.$' ||
 [ -f abc.pdb ] || fail "no database file"
 rm abc.pdb
 
+# Typed ahead: an Enter more than the name asks for, before the question.
+# It is not the answer: the window waits for an Enter of its own.
+(sleep 2; printf 'abc\r\r'; sleep 5; printf '\r'; sleep 1) | {
+    start=$(date +%s)
+    script -qec "$command" /dev/null > ahead.out || fail "exit status $? with an Enter typed ahead"
+    echo $(( $(date +%s) - start )) > elapsed
+}
+elapsed=$(cat elapsed)
+screen ahead.out | grep -q 'abcmodelisnowready' || fail "no closing messages: $(screen ahead.out)"
+[ "$elapsed" -ge 6 ] || fail "an Enter typed ahead closed the window after ${elapsed}s"
+rm abc.pdb
+
+# A long line typed (as a path dragged into the window is): whatever is
+# made of it, the window then waits for its own Enter.
+long="abc.cof"
+while [ ${#long} -lt 60 ]; do long="./$long"; done
+(sleep 2; printf '"%s"\r' "$long"; sleep 4; printf '\r'; sleep 1) | {
+    start=$(date +%s)
+    script -qec "$command" /dev/null > long.out || true
+    echo $(( $(date +%s) - start )) > elapsed
+}
+elapsed=$(cat elapsed)
+screen long.out | grep -q 'PressEntertoclosethiswindow\.$' ||
+    fail "no question after a long line: $(screen long.out)"
+[ "$elapsed" -ge 5 ] || fail "a long line closed the window after ${elapsed}s"
+rm -f abc.pdb
+
 # Files dropped on the program in Explorer: their paths as arguments, in a
 # console of its own. It converts them, then waits for Enter too.
 (sleep 4; printf '\r'; sleep 1) | {
@@ -65,4 +92,4 @@ screen redirected.out | grep -q 'abcmodelisnowready' ||
 if screen redirected.out | grep -q 'PressEnter'; then
     fail "asked for Enter with redirected input"
 fi
-echo "console_window: waits in a console of its own, with or without files dropped, not with redirected input"
+echo "console_window: waits in a console of its own for an Enter of its own, with or without files dropped, not with redirected input"

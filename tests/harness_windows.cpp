@@ -108,12 +108,30 @@ bool setAttributes(const std::string &path, unsigned attributes) {
     return SetFileAttributesW(fsPath(path).c_str(), attributes) != 0;
 }
 
-bool removeTree(const std::string &dir) {
-    // Read-only, hidden and system files cannot be deleted as they are.
-    std::error_code error;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(fsPath(dir), error)) {
-        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+// Removes what the folder holds, then the folder; names go in the "\\?\"
+// form, which the standard library's removal does not take everywhere.
+static bool removeAll(const std::wstring &dir) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+    bool removed = search != INVALID_HANDLE_VALUE;
+    for (bool more = removed; more; more = FindNextFileW(search, &found) != 0) {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        std::wstring path = dir + L"\\" + name;
+        // Read-only, hidden and system files cannot be deleted as they are.
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        removed &= (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                       ? removeAll(path)
+                       : DeleteFileW(path.c_str()) != 0;
     }
-    std::filesystem::remove_all(fsPath(dir), error);
-    return !error;
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+    }
+    return RemoveDirectoryW(dir.c_str()) != 0 && removed;
+}
+
+bool removeTree(const std::string &dir) {
+    return removeAll(fsPath(dir).wstring());
 }
