@@ -47,7 +47,7 @@ int findNext(FindHandle *search, FindData *entry);
 void findClose(FindHandle *search);
 
 // Wildcard match of a file name against a pattern, without regard to the
-// case of ASCII letters.
+// case of ASCII letters; a '?' stands for one character (a UTF-8 sequence).
 bool matchesPattern(const char *pattern, const char *name);
 // Two names equal without regard to the case of ASCII letters.
 bool equalWithoutCase(const char *a, const char *b);

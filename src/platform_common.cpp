@@ -28,8 +28,14 @@ bool matchesPattern(const char *pattern, const char *name) {
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern != '\0' &&
-                   (*pattern == '?' || lowerAscii(*pattern) == lowerAscii(*name))) {
+        } else if (*pattern == '?') {
+            // One character: a UTF-8 sequence whole.
+            pattern++;
+            name++;
+            while ((*name & 0xC0) == 0x80) {
+                name++;
+            }
+        } else if (*pattern != '\0' && lowerAscii(*pattern) == lowerAscii(*name)) {
             pattern++;
             name++;
         } else if (star != nullptr) {
