@@ -42,10 +42,18 @@ long long systemClock() {
 
 long long (*readClock)() = systemClock;
 
-// A name as the wide calls take it: room for the longest path the program
-// handles, in UTF-16, with the "\\?\UNC\" in front.
+// The longest name the wide calls get: the longest path the program
+// handles, or the temporary file's name beside it, in UTF-16 (never more
+// units than UTF-8 bytes).
+const size_t wideCapacity = pathCapacity + 64;
+
+// The longest full path Windows handles, in UTF-16 units: a relative path
+// in a deep folder grows to it.
+const size_t fullCapacity = 32768;
+
+// A name as the wide calls take it.
 struct WideName {
-    wchar_t text[pathCapacity + 16];
+    wchar_t text[fullCapacity];
 };
 
 // UTF-8 to UTF-16; false when text is not UTF-8 or does not fit.
@@ -65,18 +73,19 @@ static bool narrow(const wchar_t *wide, char *text, size_t size) {
 // ("\\?\UNC\" for a server's share), which has no limit of its own; any
 // other path as it is written, so that it means what it means to Windows.
 static bool wideName(const char *path, WideName *name) {
-    wchar_t written[pathCapacity];
-    if (!widen(path, written, pathCapacity)) {
+    wchar_t written[wideCapacity];
+    if (!widen(path, written, wideCapacity)) {
         return false;
     }
-    wchar_t full[pathCapacity + 8];
-    DWORD n = GetFullPathNameW(written, pathCapacity + 8, full, nullptr);
+    static_assert(fullCapacity > wideCapacity, "a name written fits as it is");
+    wchar_t full[fullCapacity - 8];
+    DWORD n = GetFullPathNameW(written, fullCapacity - 8, full, nullptr);
     // A folder's own limit is 12 characters below that of a file.
     if (n == 0 || n < MAX_PATH - 12 || wcsncmp(written, L"\\\\?\\", 4) == 0) {
         wcscpy(name->text, written);
         return true;
     }
-    if (n >= pathCapacity + 8) {
+    if (n >= fullCapacity - 8) {
         return false;
     }
     if (full[0] == L'\\' && full[1] == L'\\') {
