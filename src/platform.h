@@ -1,6 +1,7 @@
-// The thin layer between orvmodel and the system it runs on: directory search
-// with attributes, finding and replacing files, text-mode reading, file
-// identity, the console window and the clock.
+// The thin layer between orvmodel and the system it runs on: the arguments
+// and their wildcards, directory search with attributes, finding and
+// replacing files, text-mode reading, file identity, the console window and
+// the clock. Names are UTF-8 on every system.
 // platform_posix.cpp and platform_windows.cpp implement the parts that differ;
 // platform_common.cpp holds what is the same everywhere.
 #ifndef ORVMODEL_PLATFORM_H

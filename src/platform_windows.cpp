@@ -3,13 +3,11 @@
 // long path goes to it in its "\\?\" form.
 #include "platform.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 static_assert(attrReadOnly == FILE_ATTRIBUTE_READONLY && attrHidden == FILE_ATTRIBUTE_HIDDEN &&
@@ -268,12 +266,13 @@ FILE *typedInput() {
     // One line from the console, whole: it reaches the reader through a
     // pipe as UTF-8, and what is typed after it stays in the console.
     drainConsole();
+    // A UTF-16 unit is at most 3 bytes of UTF-8.
+    const DWORD units = 1024;
     static char line[pathCapacity * 3];
     size_t len = 0;
-    wchar_t wide[1024];
+    wchar_t wide[units];
     DWORD n = 0;
-    while (len + sizeof wide * 3 / sizeof wide[0] < sizeof line &&
-           ReadConsoleW(in, wide, 1024, &n, nullptr) && n > 0) {
+    while (len + 3 * units <= sizeof line && ReadConsoleW(in, wide, units, &n, nullptr) && n > 0) {
         int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), line + len,
                                         static_cast<int>(sizeof line - len), nullptr, nullptr);
         if (bytes <= 0) {
