@@ -35,6 +35,24 @@ FILE *openFile(const std::string &path, const char *mode) {
     return _wfopen(fsPath(path).c_str(), widened(mode).c_str());
 }
 
+// One argument of a command line, quoted by the rules the program's C
+// runtime splits it by: backslashes are doubled only before a quote.
+static std::wstring quoted(const std::string &arg) {
+    std::wstring out = L"\"";
+    size_t slashes = 0;
+    for (wchar_t c : widened(arg)) {
+        if (c == L'\\') {
+            slashes++;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+        out += c;
+        slashes = 0;
+    }
+    out.append(2 * slashes, L'\\');
+    return out + L"\"";
+}
+
 static HANDLE openInherited(const std::wstring &path, bool write) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
@@ -64,9 +82,9 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
         start.hStdError = err;
         PROCESS_INFORMATION process;
         // The arguments go wide, as a Windows shell passes them.
-        std::wstring commandLine = L"\"" + widened(program) + L"\"";
+        std::wstring commandLine = quoted(program);
         for (const std::string &a : launch.args) {
-            commandLine += L" \"" + widened(a) + L"\"";
+            commandLine += L" " + quoted(a);
         }
         if (CreateProcessW(widened(program).c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
                            nullptr, widened(dir).c_str(), &start, &process)) {
