@@ -218,12 +218,19 @@ static void startConsoleRelay() {
     // Text mode, as a console stream has: a line ends in CR LF there.
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_TEXT | _O_WRONLY);
     relayThread = fd >= 0 ? CreateThread(nullptr, 0, relayToConsole, nullptr, 0, nullptr) : nullptr;
-    if (relayThread == nullptr || (toOut && _dup2(fd, 1) != 0) || (toErr && _dup2(fd, 2) != 0)) {
+    if (relayThread == nullptr) {
         // Nothing of it is in use: the streams stay as they were.
         fd >= 0 ? _close(fd) : CloseHandle(writeEnd);
         CloseHandle(relayIn);
-        relayThread = nullptr;
         return;
+    }
+    // A stream that cannot be moved stays as it was; the relay ends once
+    // no stream writes to it.
+    if (toOut) {
+        (void)_dup2(fd, 1);
+    }
+    if (toErr) {
+        (void)_dup2(fd, 2);
     }
     _close(fd);
     // Each piece goes out as it is written, in the order of the two streams.
