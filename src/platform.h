@@ -75,7 +75,8 @@ struct ArgumentFiles {
     const char *next; // the next path to deliver
     size_t left;      // how many are still to come
 };
-// Starts on the files arg names; false when it is a pattern matching none.
+// Starts on the files arg names; false when it is a pattern matching none
+// (or its matches do not fit in memory).
 bool expandArgument(const char *arg, ArgumentFiles *files);
 // The next path, or nullptr when there is no more.
 const char *nextArgumentFile(ArgumentFiles *files);

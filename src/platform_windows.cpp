@@ -431,21 +431,28 @@ bool expandArgument(const char *arg, ArgumentFiles *files) {
     size_t used = 0;
     FindHandle search;
     FindData entry;
-    for (int found = findFirst(arg, 0, &search, &entry); found == 0;
-         found = findNext(&search, &entry)) {
+    bool opened = findFirst(arg, 0, &search, &entry) == 0;
+    bool whole = true;
+    for (int found = opened ? 0 : -1; found == 0 && whole; found = findNext(&search, &entry)) {
         size_t len = folderLen + strlen(entry.name) + 1;
         char *grown = static_cast<char *>(realloc(files->paths, used + len));
-        if (grown == nullptr) {
-            break;
+        whole = grown != nullptr;
+        if (whole) {
+            files->paths = grown;
+            memcpy(files->paths + used, arg, folderLen);
+            strcpy(files->paths + used + folderLen, entry.name);
+            used += len;
+            files->left++;
         }
-        files->paths = grown;
-        memcpy(files->paths + used, arg, folderLen);
-        strcpy(files->paths + used + folderLen, entry.name);
-        used += len;
-        files->left++;
     }
-    if (files->left > 0) {
+    if (opened) {
         findClose(&search);
+    }
+    if (!whole) {
+        // Out of memory: not a part of the matches, but none of them.
+        free(files->paths);
+        files->paths = nullptr;
+        files->left = 0;
     }
     files->next = files->paths;
     return files->left > 0;
