@@ -341,7 +341,7 @@ static bool askForModelFile(ModelFiles *files) {
     (void)setvbuf(stdin, nullptr, _IONBF, 0);
     static char typedLine[pathCapacity + 2]; // room to see that a line is too long
     static TextFile console;
-    textOpen(&console, stdin, 1);
+    textOpen(&console, typedInput(), 1);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
         fprintf(stderr, "Error: no model file name was typed\n");
@@ -411,17 +411,35 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
-// Notes the database file of files as written: its path, then the model
-// file's name, in one block. nullptr when memory ran out.
-static char *noteWritten(const ModelFiles *files) {
+// The database files written so far in this run, each noted as its path
+// and then the model file's name, in one block.
+struct WrittenFiles {
+    char **notes;
+    size_t count;
+    size_t capacity;
+};
+
+// Notes the database file of files as written; false when memory ran out.
+static bool noteWritten(const ModelFiles *files, WrittenFiles *written) {
+    if (written->count == written->capacity) {
+        size_t capacity = written->capacity == 0 ? 16 : written->capacity * 2;
+        void *grown = realloc(written->notes, capacity * sizeof *written->notes);
+        if (grown == nullptr) {
+            return false;
+        }
+        written->notes = static_cast<char **>(grown);
+        written->capacity = capacity;
+    }
     size_t pdbLen = strlen(files->pdbFileName);
     size_t modelLen = strlen(files->modelFileName);
     char *note = static_cast<char *>(malloc(pdbLen + modelLen + 2));
-    if (note != nullptr) {
-        memcpy(note, files->pdbFileName, pdbLen + 1);
-        memcpy(note + pdbLen + 1, files->modelFileName, modelLen + 1);
+    if (note == nullptr) {
+        return false;
     }
-    return note;
+    memcpy(note, files->pdbFileName, pdbLen + 1);
+    memcpy(note + pdbLen + 1, files->modelFileName, modelLen + 1);
+    written->notes[written->count++] = note;
+    return true;
 }
 
 // Two model files of one run must not give one database file, the second
@@ -429,18 +447,14 @@ static char *noteWritten(const ModelFiles *files) {
 // WMM.pdb). The same path is the same file; so is another path to the same
 // file, looked for where the base names are alike without regard to case
 // (a folder that does not tell case apart, a path through another folder).
-// Says which, and returns true, when the database file of files is one of
-// the count noted before.
-static bool writtenBefore(const ModelFiles *files, char *const *written, size_t count) {
-    for (size_t i = 0; i < count; i++) {
-        const char *earlier = written[i];
+// Says which, and returns true, when the database file of files is one
+// written before.
+static bool writtenBefore(const ModelFiles *files, const WrittenFiles *written) {
+    for (size_t i = 0; i < written->count; i++) {
+        const char *earlier = written->notes[i];
         bool same = strcmp(earlier, files->pdbFileName) == 0;
         if (!same && equalWithoutCase(baseName(earlier), baseName(files->pdbFileName))) {
-            FILE *file = fopen(earlier, "rb");
-            if (file != nullptr) {
-                same = isSameFile(file, files->pdbFileName);
-                fclose(file);
-            }
+            same = isSamePath(earlier, files->pdbFileName);
         }
         if (same) {
             fprintf(stderr, "Error: %s would replace %s, written from %s in this run\n",
@@ -453,6 +467,7 @@ static bool writtenBefore(const ModelFiles *files, char *const *written, size_t 
 
 int main(int argc, char **argv) {
     prepareProcess();
+    takeArguments(&argc, &argv);
 
     // Options come before "--"; every other argument is a model file.
     int files = 0;
@@ -487,32 +502,36 @@ int main(int argc, char **argv) {
     }
 
     // Each model file named in turn; one that fails does not stop the rest.
-    char **written = static_cast<char **>(calloc(static_cast<size_t>(files), sizeof *written));
-    size_t writtenCount = 0;
-    bool outOfMemory = written == nullptr;
+    WrittenFiles written = {nullptr, 0, 0};
+    bool outOfMemory = false;
     int status = 0;
     optionsEnd = false;
     for (int i = 1; i < argc && !outOfMemory; i++) {
-        bool placed = false;
         if (!optionsEnd && strcmp(argv[i], "--") == 0) {
             optionsEnd = true; // every other option has ended the run above
-        } else if (!namesFromArgument(argv[i], &names) ||
-                   writtenBefore(&names, written, writtenCount) ||
-                   !convertModelFile(&names, &placed)) {
+            continue;
+        }
+        ArgumentFiles named;
+        if (!expandArgument(argv[i], &named)) {
+            fprintf(stderr, "Error: could not find %s\n", argv[i]);
             status = 1;
         }
-        if (placed) {
-            written[writtenCount] = noteWritten(&names);
-            outOfMemory = written[writtenCount++] == nullptr;
+        for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
+            bool placed = false;
+            if (!namesFromArgument(path, &names) || writtenBefore(&names, &written) ||
+                !convertModelFile(&names, &placed)) {
+                status = 1;
+            }
+            outOfMemory = placed && !noteWritten(&names, &written);
         }
     }
     if (outOfMemory) {
         fprintf(stderr, "Error: out of memory\n");
         status = 1;
     }
-    for (size_t i = 0; i < writtenCount; i++) {
-        free(written[i]);
+    for (size_t i = 0; i < written.count; i++) {
+        free(written.notes[i]);
     }
-    free(written);
+    free(written.notes);
     return endRun(status);
 }

@@ -1,6 +1,7 @@
-// The thin layer between orvmodel and the system it runs on: directory search
-// with attributes, finding and replacing files, text-mode reading, file
-// identity, the console window and the clock.
+// The thin layer between orvmodel and the system it runs on: the arguments
+// and their wildcards, directory search with attributes, finding and
+// replacing files, text-mode reading, file identity, the console window and
+// the clock. Names are UTF-8 on every system.
 // platform_posix.cpp and platform_windows.cpp implement the parts that differ;
 // platform_common.cpp holds what is the same everywhere.
 #ifndef ORVMODEL_PLATFORM_H
@@ -21,7 +22,7 @@ struct FindData {
     unsigned attrib;         // attr* bits
     unsigned long long size; // bytes
     long long writeTime;     // seconds since 1970-01-01 00:00:00 UTC
-    char name[256];          // the entry's full file name
+    char name[768];          // the entry's full file name, UTF-8 (up to 255 UTF-16 units)
 };
 
 // An open directory search. Plain files are always delivered; hidden files,
@@ -47,7 +48,7 @@ int findNext(FindHandle *search, FindData *entry);
 void findClose(FindHandle *search);
 
 // Wildcard match of a file name against a pattern, without regard to the
-// case of ASCII letters.
+// case of ASCII letters; a '?' stands for one character (a UTF-8 sequence).
 bool matchesPattern(const char *pattern, const char *name);
 // Two names equal without regard to the case of ASCII letters.
 bool equalWithoutCase(const char *a, const char *b);
@@ -71,6 +72,26 @@ const size_t longestPath = pathCapacity - tempNameLength;
 // the program as the interruption would have ended it. A signal ignored when
 // the program starts (as nohup ignores SIGHUP) stays ignored.
 void prepareProcess();
+// Replaces the arguments main was given by the program's arguments in
+// UTF-8: on Windows those of the wide command line, which hold every name
+// whatever the code page; elsewhere they are left as they are.
+void takeArguments(int *argc, char ***argv);
+
+// The files one argument of the command line names, each in turn. On
+// Windows, where the shell leaves wildcards to the program, an argument
+// holding '*' or '?' in its last part names each plain file of its folder
+// that matches it, in the listing's order; every other argument, and every
+// argument elsewhere, names itself.
+struct ArgumentFiles {
+    char *paths;      // the matches, each ended by a NUL (nullptr: arg itself)
+    const char *next; // the next path to deliver
+    size_t left;      // how many are still to come
+};
+// Starts on the files arg names; false when it is a pattern matching none
+// (or its matches do not fit in memory).
+bool expandArgument(const char *arg, ArgumentFiles *files);
+// The next path, or nullptr when there is no more.
+const char *nextArgumentFile(ArgumentFiles *files);
 
 // The part of path after its last folder separator: '/' on POSIX; '/', '\\'
 // and a drive's ':' on Windows.
@@ -134,6 +155,8 @@ bool removeTempFile(const char *tempName);
 // True when path names the file open on stream (same device and file), so
 // that writing path would destroy what is being read.
 bool isSameFile(FILE *stream, const char *path);
+// True when the paths a and b name one existing file.
+bool isSamePath(const char *a, const char *b);
 
 // A console program started from Explorer gets a console window of its own,
 // which closes the moment the program ends. True when the console was made
@@ -144,6 +167,9 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole);
 // When the console window is the program's own, asks "Press Enter to close
 // this window." and waits for a line; elsewhere does nothing.
 void holdConsoleWindow();
+// The stream the typed line is read from: standard input, or on Windows
+// where it is a console the line read from it as UTF-8.
+FILE *typedInput();
 
 // The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
 long long systemClock();

@@ -3,6 +3,7 @@
 // program's own.
 #include "platform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -25,8 +26,14 @@ bool matchesPattern(const char *pattern, const char *name) {
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern != '\0' &&
-                   (*pattern == '?' || lowerAscii(*pattern) == lowerAscii(*name))) {
+        } else if (*pattern == '?') {
+            // One character: a UTF-8 sequence whole.
+            pattern++;
+            name++;
+            while ((*name & 0xC0) == 0x80) {
+                name++;
+            }
+        } else if (*pattern != '\0' && lowerAscii(*pattern) == lowerAscii(*name)) {
             pattern++;
             name++;
         } else if (star != nullptr) {
@@ -68,6 +75,18 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
         }
     }
     return nullptr;
+}
+
+const char *nextArgumentFile(ArgumentFiles *files) {
+    if (files->left == 0) {
+        free(files->paths);
+        files->paths = nullptr;
+        return nullptr;
+    }
+    const char *path = files->next;
+    files->next += strlen(path) + 1;
+    files->left--;
+    return path;
 }
 
 bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {

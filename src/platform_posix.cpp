@@ -29,6 +29,13 @@ bool isSameFile(FILE *stream, const char *path) {
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+bool isSamePath(const char *a, const char *b) {
+    struct stat first;
+    struct stat second;
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 // Splits pattern into the directory to search and the name part to match.
 static bool splitPattern(const char *pattern, char *dir, size_t dirSize, char *name,
                          size_t nameSize) {
@@ -454,4 +461,20 @@ void prepareProcess() {
             sigaction(interruption, &action, nullptr);
         }
     }
+}
+
+// The program's arguments are the ones main was given: the system's own
+// are bytes, UTF-8 where names are.
+void takeArguments(int *, char ***) {}
+
+// The shell has expanded every wildcard meant to be.
+bool expandArgument(const char *arg, ArgumentFiles *files) {
+    files->paths = nullptr;
+    files->next = arg;
+    files->left = 1;
+    return true;
+}
+
+FILE *typedInput() {
+    return stdin;
 }

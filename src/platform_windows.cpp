@@ -1,13 +1,13 @@
-// The platform layer on Windows, through the Win32 API.
+// The platform layer on Windows, through the Win32 API. Names are UTF-8
+// inside the program; every call that takes a name is the wide one, and a
+// long path goes to it in its "\\?\" form.
 #include "platform.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 static_assert(attrReadOnly == FILE_ATTRIBUTE_READONLY && attrHidden == FILE_ATTRIBUTE_HIDDEN &&
@@ -16,48 +16,13 @@ static_assert(attrReadOnly == FILE_ATTRIBUTE_READONLY && attrHidden == FILE_ATTR
                   attrArchive == FILE_ATTRIBUTE_ARCHIVE,
               "the attribute bits are the system's own");
 
-long long systemClock() {
-    return static_cast<long long>(time(nullptr));
-}
-
-long long (*readClock)() = systemClock;
-
-void holdConsoleWindow() {
-    DWORD processes[2];
-    DWORD mode;
-    bool inputIsConsole = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-    if (!consoleWindowIsOwn(GetConsoleProcessList(processes, 2), inputIsConsole)) {
-        return;
-    }
-    printf("Press Enter to close this window.");
-    fflush(stdout);
-    int c;
-    do {
-        c = getchar();
-    } while (c != EOF && c != '\n');
-}
-
-// The volume and file index of an open file: its identity, whatever the
-// letter case or the short name it was opened by.
-static bool identify(HANDLE file, BY_HANDLE_FILE_INFORMATION *info) {
-    return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, info) != 0;
-}
-
-bool isSameFile(FILE *stream, const char *path) {
-    BY_HANDLE_FILE_INFORMATION open;
-    BY_HANDLE_FILE_INFORMATION named;
-    if (!identify(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &open)) {
-        return false;
-    }
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    bool known = identify(file, &named);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-    }
-    return known && open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-           open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
-}
+// The wide entry of the C runtime (msvcrt), which splits the wide command
+// line by the Windows rules; wildcards are left to the program.
+struct WideStartInfo {
+    int newMode;
+};
+extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***env, int expandWildcards,
+                              WideStartInfo *startInfo);
 
 // Seconds since 1970 of a time in 100 ns units since 1601.
 static long long unixTime(FILETIME t) {
@@ -66,29 +31,363 @@ static long long unixTime(FILETIME t) {
     return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
 }
 
+// In 64 bits on the 32-bit program too.
+long long systemClock() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return unixTime(now);
+}
+
+long long (*readClock)() = systemClock;
+
+// The longest name the wide calls get: the longest path the program
+// handles, or the temporary file's name beside it, in UTF-16 (never more
+// units than UTF-8 bytes).
+const size_t wideCapacity = pathCapacity + 64;
+
+// The longest full path Windows handles, in UTF-16 units: a relative path
+// in a deep folder grows to it.
+const size_t fullCapacity = 32768;
+
+// A name as the wide calls take it.
+struct WideName {
+    wchar_t text[fullCapacity];
+};
+
+// UTF-8 to UTF-16; false when text is not UTF-8 or does not fit.
+static bool widen(const char *text, wchar_t *wide, size_t size) {
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide,
+                               static_cast<int>(size)) > 0;
+}
+
+// UTF-16 to UTF-8; false when it does not fit.
+static bool narrow(const wchar_t *wide, char *text, size_t size) {
+    return WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, static_cast<int>(size), nullptr,
+                               nullptr) > 0;
+}
+
+// The name of path for the wide calls. A path whose full form is too long
+// for the system's own limit goes in the "\\?\" form of its full path
+// ("\\?\UNC\" for a server's share), which has no limit of its own; any
+// other path as it is written, so that it means what it means to Windows.
+static bool wideName(const char *path, WideName *name) {
+    wchar_t written[wideCapacity];
+    if (!widen(path, written, wideCapacity)) {
+        return false;
+    }
+    static_assert(fullCapacity > wideCapacity, "a name written fits as it is");
+    wchar_t full[fullCapacity - 8];
+    DWORD n = GetFullPathNameW(written, fullCapacity - 8, full, nullptr);
+    // A folder's own limit is 12 characters below that of a file.
+    if (n == 0 || n < MAX_PATH - 12 || wcsncmp(written, L"\\\\?\\", 4) == 0) {
+        wcscpy(name->text, written);
+        return true;
+    }
+    if (n >= fullCapacity - 8) {
+        return false;
+    }
+    if (full[0] == L'\\' && full[1] == L'\\') {
+        wcscpy(name->text, L"\\\\?\\UNC\\");
+        wcscat(name->text, full + 2);
+    } else {
+        wcscpy(name->text, L"\\\\?\\");
+        wcscat(name->text, full);
+    }
+    return true;
+}
+
+void takeArguments(int *argc, char ***argv) {
+    int count = 0;
+    wchar_t **wide = nullptr;
+    wchar_t **env = nullptr;
+    WideStartInfo start = {0};
+    if (__wgetmainargs(&count, &wide, &env, 0, &start) < 0 || wide == nullptr) {
+        return; // the arguments as the C runtime gave them
+    }
+    char **args = static_cast<char **>(calloc(static_cast<size_t>(count) + 1, sizeof *args));
+    for (int i = 0; args != nullptr && i < count; i++) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        args[i] = size > 0 ? static_cast<char *>(malloc(static_cast<size_t>(size))) : nullptr;
+        if (args[i] == nullptr || !narrow(wide[i], args[i], static_cast<size_t>(size))) {
+            return;
+        }
+    }
+    if (args != nullptr) {
+        *argc = count;
+        *argv = args;
+    }
+}
+
+// Standard output and standard error that are the console go to it through
+// a pipe: a thread of the program's own takes the UTF-8 text from there and
+// writes it with WriteConsoleW, whatever the console's code page.
+static HANDLE consoleOut = INVALID_HANDLE_VALUE;
+static HANDLE relayIn = INVALID_HANDLE_VALUE;
+static HANDLE relayThread = nullptr;
+static volatile LONG relayIdle = 1;
+
+// How many of the len bytes at text are whole UTF-8 sequences: a sequence
+// cut by the end of a read waits for the rest.
+static size_t wholeUtf8(const unsigned char *text, size_t len) {
+    size_t start = len;
+    while (start > 0 && len - start < 4 && (text[start - 1] & 0xC0) == 0x80) {
+        start--;
+    }
+    if (start == 0) {
+        return len;
+    }
+    unsigned char lead = text[start - 1];
+    size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return len - (start - 1) < need ? start - 1 : len;
+}
+
+static DWORD WINAPI relayToConsole(void *) {
+    unsigned char bytes[4096 + 4];
+    wchar_t wide[4096 + 4];
+    size_t kept = 0;
+    DWORD n = 0;
+    while (ReadFile(relayIn, bytes + kept, 4096, &n, nullptr) && n > 0) {
+        InterlockedExchange(&relayIdle, 0);
+        size_t len = kept + n;
+        size_t whole = wholeUtf8(bytes, len);
+        int count = MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char *>(bytes),
+                                        static_cast<int>(whole), wide, 4096 + 4);
+        for (int done = 0; done < count;) {
+            DWORD written = 0;
+            if (!WriteConsoleW(consoleOut, wide + done, static_cast<DWORD>(count - done), &written,
+                               nullptr) ||
+                written == 0) {
+                break;
+            }
+            done += static_cast<int>(written);
+        }
+        memmove(bytes, bytes + whole, len - whole);
+        kept = len - whole;
+        InterlockedExchange(&relayIdle, 1);
+    }
+    return 0;
+}
+
+// Waits until what was written so far stands in the console.
+static void drainConsole() {
+    if (relayThread == nullptr) {
+        return;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    for (int i = 0; i < 2000; i++) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(relayIn, nullptr, 0, nullptr, &waiting, nullptr) ||
+            (waiting == 0 && relayIdle != 0)) {
+            return;
+        }
+        Sleep(1);
+    }
+}
+
+// At the end: the last text reaches the console before the program ends.
+static void endRelay() {
+    fflush(stdout);
+    fflush(stderr);
+    _close(1);
+    _close(2);
+    WaitForSingleObject(relayThread, 5000);
+}
+
+static bool isConsole(HANDLE handle) {
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+static void startConsoleRelay() {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    bool toOut = isConsole(out);
+    bool toErr = isConsole(err);
+    HANDLE writeEnd = INVALID_HANDLE_VALUE;
+    // A handle of the relay's own: the streams' handles close as they move.
+    HANDLE self = GetCurrentProcess();
+    if ((!toOut && !toErr) || !DuplicateHandle(self, toOut ? out : err, self, &consoleOut, 0, FALSE,
+                                               DUPLICATE_SAME_ACCESS)) {
+        return;
+    }
+    if (!CreatePipe(&relayIn, &writeEnd, nullptr, 0)) {
+        CloseHandle(consoleOut);
+        return;
+    }
+    // Text mode, as a console stream has: a line ends in CR LF there.
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_TEXT | _O_WRONLY);
+    relayThread = fd >= 0 ? CreateThread(nullptr, 0, relayToConsole, nullptr, 0, nullptr) : nullptr;
+    if (relayThread == nullptr) {
+        // Nothing of it is in use: the streams stay as they were.
+        fd >= 0 ? _close(fd) : CloseHandle(writeEnd);
+        CloseHandle(relayIn);
+        return;
+    }
+    // A stream that cannot be moved stays as it was; the relay ends once
+    // no stream writes to it.
+    if (toOut) {
+        (void)_dup2(fd, 1);
+    }
+    if (toErr) {
+        (void)_dup2(fd, 2);
+    }
+    _close(fd);
+    // Each piece goes out as it is written, in the order of the two streams.
+    (void)setvbuf(stdout, nullptr, _IONBF, 0);
+    atexit(endRelay);
+}
+
+// The temporary file being written, for the handler of Ctrl-C, Ctrl-Break
+// and a closed console window.
+static WideName tempFile;
+static volatile LONG tempFileNoted = 0;
+
+static void noteTempFile(const char *name) {
+    InterlockedExchange(&tempFileNoted, 0);
+    if (name != nullptr && wideName(name, &tempFile)) {
+        InterlockedExchange(&tempFileNoted, 1);
+    }
+}
+
+// The temporary file goes (it was opened to allow that, and is gone once
+// its handle closes); then the system ends the program as without it.
+static BOOL WINAPI onConsoleEvent(DWORD event) {
+    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) &&
+        InterlockedExchange(&tempFileNoted, 0) != 0) {
+        DeleteFileW(tempFile.text);
+    }
+    return FALSE;
+}
+
+void prepareProcess() {
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    startConsoleRelay();
+}
+
+FILE *typedInput() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (!isConsole(in)) {
+        return stdin;
+    }
+    // One line from the console, whole: it reaches the reader through a
+    // pipe as UTF-8, and what is typed after it stays in the console.
+    drainConsole();
+    // A UTF-16 unit is at most 3 bytes of UTF-8.
+    const DWORD units = 1024;
+    static char line[pathCapacity * 3];
+    size_t len = 0;
+    wchar_t wide[units];
+    DWORD n = 0;
+    while (len + 3 * units <= sizeof line && ReadConsoleW(in, wide, units, &n, nullptr) && n > 0) {
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), line + len,
+                                        static_cast<int>(sizeof line - len), nullptr, nullptr);
+        if (bytes <= 0) {
+            break;
+        }
+        len += static_cast<size_t>(bytes);
+        if (line[len - 1] == '\n') {
+            break;
+        }
+    }
+    HANDLE readEnd;
+    HANDLE writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, nullptr, static_cast<DWORD>(sizeof line))) {
+        return stdin;
+    }
+    DWORD written = 0;
+    bool whole =
+        len == 0 ||
+        (WriteFile(writeEnd, line, static_cast<DWORD>(len), &written, nullptr) && written == len);
+    CloseHandle(writeEnd);
+    int fd =
+        whole ? _open_osfhandle(reinterpret_cast<intptr_t>(readEnd), _O_RDONLY | _O_BINARY) : -1;
+    FILE *stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        fd >= 0 ? _close(fd) : CloseHandle(readEnd);
+        return stdin;
+    }
+    return stream;
+}
+
+void holdConsoleWindow() {
+    DWORD processes[2];
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (!consoleWindowIsOwn(GetConsoleProcessList(processes, 2), isConsole(in))) {
+        return;
+    }
+    printf("Press Enter to close this window.");
+    fflush(stdout);
+    drainConsole();
+    // What was typed before the question is not its answer.
+    FlushConsoleInputBuffer(in);
+    wchar_t c[256];
+    DWORD n = 0;
+    while (ReadConsoleW(in, c, 256, &n, nullptr) && n > 0 && c[n - 1] != L'\n') {
+    }
+}
+
+// The volume and file index of an open file: its identity, whatever the
+// letter case or the short name it was opened by.
+static bool identify(HANDLE file, BY_HANDLE_FILE_INFORMATION *info) {
+    return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, info) != 0;
+}
+
+// The identity of the file at path; false when it cannot be told.
+static bool identifyPath(const char *path, BY_HANDLE_FILE_INFORMATION *info) {
+    WideName name;
+    if (!wideName(path, &name)) {
+        return false;
+    }
+    HANDLE file = CreateFileW(name.text, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    bool known = identify(file, info);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return known;
+}
+
+static bool sameIdentity(const BY_HANDLE_FILE_INFORMATION *a, const BY_HANDLE_FILE_INFORMATION *b) {
+    return a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
+}
+
+bool isSameFile(FILE *stream, const char *path) {
+    BY_HANDLE_FILE_INFORMATION open;
+    BY_HANDLE_FILE_INFORMATION named;
+    return identify(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &open) &&
+           identifyPath(path, &named) && sameIdentity(&open, &named);
+}
+
+bool isSamePath(const char *a, const char *b) {
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return identifyPath(a, &first) && identifyPath(b, &second) && sameIdentity(&first, &second);
+}
+
 // True when the entry found is one the search delivers: its attributes are
 // allowed by the mask, and its long name matches the pattern (the system
 // also matches the short name, so "*.cof" would find "x.coffee").
-static bool deliverable(const FindHandle *search, const WIN32_FIND_DATAA *found, FindData *entry) {
+static bool deliverable(const FindHandle *search, const WIN32_FIND_DATAW *found, FindData *entry) {
     const unsigned special = attrHidden | attrSystem | attrDirectory;
     if ((found->dwFileAttributes & special & ~search->attrMask) != 0 ||
-        strlen(found->cFileName) >= sizeof entry->name ||
-        !matchesPattern(search->pattern, found->cFileName)) {
+        !narrow(found->cFileName, entry->name, sizeof entry->name) ||
+        !matchesPattern(search->pattern, entry->name)) {
         return false;
     }
     entry->attrib = found->dwFileAttributes;
     entry->size =
         (static_cast<unsigned long long>(found->nFileSizeHigh) << 32) | found->nFileSizeLow;
     entry->writeTime = unixTime(found->ftLastWriteTime);
-    strcpy(entry->name, found->cFileName);
     return true;
 }
 
 // Moves on from the entry in found to the first deliverable one.
-static int deliverFrom(FindHandle *search, WIN32_FIND_DATAA *found, FindData *entry) {
+static int deliverFrom(FindHandle *search, WIN32_FIND_DATAW *found, FindData *entry) {
     HANDLE handle = static_cast<HANDLE>(search->handle);
     while (!deliverable(search, found, entry)) {
-        if (!FindNextFileA(handle, found)) {
+        if (!FindNextFileW(handle, found)) {
             return -1;
         }
     }
@@ -96,20 +395,16 @@ static int deliverFrom(FindHandle *search, WIN32_FIND_DATAA *found, FindData *en
 }
 
 int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry) {
-    const char *slash = strrchr(pattern, '\\');
-    const char *other = strrchr(pattern, '/');
-    if (other != nullptr && (slash == nullptr || other > slash)) {
-        slash = other;
-    }
-    const char *namePart = slash != nullptr ? slash + 1 : pattern;
-    if (strlen(namePart) >= sizeof search->pattern) {
+    const char *namePart = baseName(pattern);
+    WideName name;
+    if (strlen(namePart) >= sizeof search->pattern || !wideName(pattern, &name)) {
         return -1;
     }
     strcpy(search->pattern, namePart);
     search->attrMask = attrMask;
 
-    WIN32_FIND_DATAA found;
-    HANDLE handle = FindFirstFileA(pattern, &found);
+    WIN32_FIND_DATAW found;
+    HANDLE handle = FindFirstFileW(name.text, &found);
     if (handle == INVALID_HANDLE_VALUE) {
         return -1;
     }
@@ -122,8 +417,8 @@ int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindDa
 }
 
 int findNext(FindHandle *search, FindData *entry) {
-    WIN32_FIND_DATAA found;
-    if (!FindNextFileA(static_cast<HANDLE>(search->handle), &found)) {
+    WIN32_FIND_DATAW found;
+    if (!FindNextFileW(static_cast<HANDLE>(search->handle), &found)) {
         return -1;
     }
     return deliverFrom(search, &found, entry);
@@ -136,8 +431,47 @@ void findClose(FindHandle *search) {
     }
 }
 
-// Nothing to prepare: no signal ends a program on a full disk here.
-void prepareProcess() {}
+bool expandArgument(const char *arg, ArgumentFiles *files) {
+    files->paths = nullptr;
+    files->next = arg;
+    files->left = 1;
+    const char *base = baseName(arg);
+    if (strpbrk(base, "*?") == nullptr) {
+        return true;
+    }
+    // The matches are taken before any is converted: the database files
+    // written meanwhile are not among them.
+    files->left = 0;
+    size_t folderLen = static_cast<size_t>(base - arg);
+    size_t used = 0;
+    FindHandle search;
+    FindData entry;
+    bool opened = findFirst(arg, 0, &search, &entry) == 0;
+    bool whole = true;
+    for (int found = opened ? 0 : -1; found == 0 && whole; found = findNext(&search, &entry)) {
+        size_t len = folderLen + strlen(entry.name) + 1;
+        char *grown = static_cast<char *>(realloc(files->paths, used + len));
+        whole = grown != nullptr;
+        if (whole) {
+            files->paths = grown;
+            memcpy(files->paths + used, arg, folderLen);
+            strcpy(files->paths + used + folderLen, entry.name);
+            used += len;
+            files->left++;
+        }
+    }
+    if (opened) {
+        findClose(&search);
+    }
+    if (!whole) {
+        // Out of memory: not a part of the matches, but none of them.
+        free(files->paths);
+        files->paths = nullptr;
+        files->left = 0;
+    }
+    files->next = files->paths;
+    return files->left > 0;
+}
 
 const char *baseName(const char *path) {
     const char *name = path;
@@ -153,11 +487,59 @@ bool isSystemHelpOption(const char *arg) {
     return strcmp(arg, "/?") == 0;
 }
 
-// The system finds a name without regard to letter case itself.
+// The names Windows keeps for its devices in every folder, with or without
+// an extension: reading one would wait on a port or the console.
+static bool isDeviceName(const char *path) {
+    const char *base = baseName(path);
+    size_t len = strcspn(base, ".");
+    while (len > 0 && base[len - 1] == ' ') {
+        len--;
+    }
+    char stem[8];
+    if (len < 3 || len > 7) {
+        return false;
+    }
+    for (size_t i = 0; i < len; i++) {
+        char c = base[i];
+        stem[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    stem[len] = '\0';
+    const char *devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char *device : devices) {
+        if (strcmp(stem, device) == 0) {
+            return true;
+        }
+    }
+    return len == 4 && (strncmp(stem, "com", 3) == 0 || strncmp(stem, "lpt", 3) == 0) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The system finds a name without regard to letter case itself. Only a
+// file on a disk is a model file: a device is not opened at all, and what
+// else opens (a pipe, the console) is refused.
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t) {
     matches[0] = '\0';
-    FILE *file = fopen(path, "rb");
-    *status = file != nullptr ? openDone : openMissing;
+    *status = openMissing;
+    WideName name;
+    if (isDeviceName(path) || !wideName(path, &name)) {
+        return nullptr;
+    }
+    HANDLE handle = CreateFileW(name.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    FILE *file = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        fd >= 0 ? _close(fd) : CloseHandle(handle);
+        return nullptr;
+    }
+    *status = openDone;
     return file;
 }
 
@@ -175,13 +557,29 @@ bool resolveLinks(const char *path, char *target, size_t size) {
     return true;
 }
 
+// The file may be deleted while it is open, so that an interrupted run can
+// remove it.
 FILE *createNewFile(const char *name, bool *taken) {
-    int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    *taken = fd < 0 && errno == EEXIST;
+    *taken = false;
+    WideName wide;
+    if (!wideName(name, &wide)) {
+        return nullptr;
+    }
+    HANDLE handle = CreateFileW(wide.text, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return nullptr;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     FILE *file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-    if (fd >= 0 && file == nullptr) {
-        _close(fd);
-        _unlink(name);
+    if (file == nullptr) {
+        fd >= 0 ? _close(fd) : CloseHandle(handle);
+        DeleteFileW(wide.text);
+    }
+    if (file != nullptr) {
+        noteTempFile(name);
     }
     return file;
 }
@@ -193,12 +591,29 @@ bool copyPermissions(const char *, FILE *) {
 
 void startWriteback(FILE *) {}
 
+// The same as FlushFileBuffers on the file's handle.
 bool syncFile(FILE *stream) {
     return fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
 }
 
+// A read-only file is not replaced, as on POSIX.
 bool replaceFile(const char *tempName, const char *path) {
-    return MoveFileExA(tempName, path, MOVEFILE_REPLACE_EXISTING) != 0;
+    WideName from;
+    WideName to;
+    if (!wideName(tempName, &from) || !wideName(path, &to)) {
+        return false;
+    }
+    DWORD attributes = GetFileAttributesW(to.text);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return false;
+    }
+    // The move is on the disk before the call returns; syncFile put the
+    // file's bytes there before.
+    if (MoveFileExW(from.text, to.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        return false;
+    }
+    noteTempFile(nullptr);
+    return true;
 }
 
 // Nothing here syncs a folder.
@@ -207,5 +622,7 @@ bool syncFolder(const char *) {
 }
 
 bool removeTempFile(const char *tempName) {
-    return remove(tempName) == 0;
+    noteTempFile(nullptr);
+    WideName name;
+    return wideName(tempName, &name) && DeleteFileW(name.text) != 0;
 }

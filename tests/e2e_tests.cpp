@@ -29,7 +29,7 @@ std::string programPath;
 
 std::string readFile(const std::string &path, bool *exists = nullptr) {
     std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
+    FILE *f = openFile(path, "rb");
     if (exists != nullptr) {
         *exists = f != nullptr;
     }
@@ -46,7 +46,7 @@ std::string readFile(const std::string &path, bool *exists = nullptr) {
 }
 
 void writeFile(const std::string &path, const std::string &bytes) {
-    FILE *f = fopen(path.c_str(), "wb");
+    FILE *f = openFile(path, "wb");
     ASSERT_NE(f, nullptr) << path;
     ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     ASSERT_EQ(fclose(f), 0);
@@ -54,7 +54,7 @@ void writeFile(const std::string &path, const std::string &bytes) {
 
 bool exists(const std::string &path) {
     std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+    return fs::symlink_status(fsPath(path), error).type() != fs::file_type::not_found;
 }
 
 // A fresh folder for one run, and one around it for the program's input
@@ -70,7 +70,7 @@ struct Scratch {
             std::string name = "orvmodel-e2e-" + std::to_string(time(nullptr)) + "-" +
                                std::to_string(serial++) + "-" + std::to_string(attempt);
             if (fs::create_directory(base / name, error)) {
-                io = (base / name).string();
+                io = (base / name).u8string();
                 break;
             }
         }
@@ -78,7 +78,7 @@ struct Scratch {
             ADD_FAILURE() << "could not make a scratch folder in " << base.string();
         }
         dir = io + "/run";
-        fs::create_directory(dir, error);
+        fs::create_directory(fsPath(dir), error);
     }
     ~Scratch() {
         if (!removeTree(io)) {
@@ -156,9 +156,10 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, Launch laun
 std::set<std::string> entriesBelow(const std::string &dir) {
     std::set<std::string> names;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(dir, error);
+    fs::path root = fsPath(dir);
+    for (auto it = fs::recursive_directory_iterator(root, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        names.insert(fs::relative(it->path(), dir, error).generic_string());
+        names.insert(it->path().lexically_relative(root).generic_u8string());
     }
     return names;
 }
@@ -295,13 +296,13 @@ void makeEntry(const std::string &p, const Entry &e) {
         break;
     case Entry::readOnlyFile:
         writeFile(p, e.content);
-        fs::permissions(p,
+        fs::permissions(fsPath(p),
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove, error);
         ASSERT_FALSE(error) << p;
         break;
     case Entry::directory:
-        ASSERT_TRUE(fs::create_directory(p, error)) << p;
+        ASSERT_TRUE(fs::create_directory(fsPath(p), error)) << p;
         break;
     case Entry::fifo:
         ASSERT_TRUE(makeFifo(p)) << p;
@@ -357,7 +358,7 @@ void checkAfter(const Scratch &scratch, const std::set<std::string> &before,
     for (const std::string &name : entriesBelow(scratch.dir)) {
         bool written = false;
         for (const Expected &e : after) {
-            written |= e.name != nullptr && fs::path(e.path).generic_string() == name;
+            written |= e.name != nullptr && fs::u8path(e.path).generic_u8string() == name;
         }
         EXPECT_TRUE(before.count(name) == 1 || written) << "left behind: " << name;
     }
@@ -761,6 +762,16 @@ TEST(Dialogue, Listing) {
          0,
          {{"del\x7f.pdb", "del\x7f", simpleRecord}},
          posixOnly},
+        {"names beyond ASCII are listed as they are, in UTF-8",
+         {file("x.cof", simpleModel), file("\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.cof", ""),
+          file("M\xC3\xBCller.cof", ""), file("\xE5\x9C\xB0\xE5\x9B\xB3.cof", "")},
+         "x\n",
+         "\tM\xC3\xBCller.cof\n\tx.cof\n\t\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.cof\n"
+         "\t\xE5\x9C\xB0\xE5\x9B\xB3.cof\n",
+         closing("x", "x.pdb"),
+         "",
+         0,
+         {{"x.pdb", "x", simpleRecord}}},
         {"hidden and system files are left out, files without the archive bit listed",
          {file("x.cof", simpleModel),
           {Entry::attributes, "hid.cof", simpleModel, 0x02},
@@ -970,6 +981,41 @@ TEST(Dialogue, RefusedInput) {
          1,
          {{"Wmm.pdb", nullptr, ""}},
          posixOnly},
+        {"an accented name typed finds its file",
+         {file("M\xC3\xBCller.cof", "")},
+         "M\xC3\xBCller\n",
+         "\tM\xC3\xBCller.cof\n",
+         failed,
+         "Error: M\xC3\xBCller.cof is empty\n",
+         1,
+         {{"M\xC3\xBCller.pdb", nullptr, ""}}},
+        {"a device is not read: aux",
+         {},
+         "aux\n",
+         noFiles,
+         failed,
+         "Error: could not find aux.cof\n",
+         1,
+         {},
+         windowsOnly},
+        {"a device is not read, nor waited on: com1",
+         {},
+         "COM1\n",
+         noFiles,
+         failed,
+         "Error: could not find COM1.cof\n",
+         1,
+         {},
+         windowsOnly},
+        {"a read-only database file is kept",
+         {file("m.cof", simpleModel), {Entry::attributes, "m.pdb", "an earlier database", 0x01}},
+         "m\n",
+         "\tm.cof\n",
+         failed,
+         "Error: could not create m.pdb\n",
+         1,
+         {{"m.pdb", nullptr, "an earlier database", true}},
+         windowsOnly},
         {"a folder is never the model file, whatever its letter case",
          {dir("ABC.COF")},
          "abc\n",
@@ -1386,7 +1432,81 @@ TEST(CommandLine, ModelFilesNamed) {
         longPath += "d/";
     }
     longPath += "ab.cof";
+    // Five folders of 50 characters: past the 260 of Windows' own limit.
+    std::vector<Entry> deepFolders;
+    std::string deep;
+    for (char c : {'a', 'b', 'c', 'd', 'e'}) {
+        deep += (deep.empty() ? "" : "/") + std::string(50, c);
+        deepFolders.push_back(dir(deep));
+    }
+    std::vector<Entry> deepSetup = deepFolders;
+    deepSetup.push_back(file(deep + "/WMM.COF", wmmModel));
+    const std::string cyrillic = "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8";
     const ArgCase cases[] = {
+        {"a folder named in Cyrillic",
+         {dir(cyrillic), file(cyrillic + "/WMM.COF", wmmModel)},
+         {cyrillic + "/WMM.COF"},
+         title + closing("WMM", cyrillic + "/WMM.pdb"),
+         "",
+         0,
+         {{cyrillic + "/WMM.pdb", "WMM", wmmRecord}}},
+        {"names with spaces",
+         {dir("my models"), file("my models/new WMM.COF", wmmModel)},
+         {"my models/new WMM.COF"},
+         title + closing("new WMM", "my models/new WMM.pdb"),
+         "",
+         0,
+         {{"my models/new WMM.pdb", "new WMM", wmmRecord}}},
+        {"a path of more than 260 characters",
+         deepSetup,
+         {deep + "/WMM.COF"},
+         title + closing("WMM", deep + "/WMM.pdb"),
+         "",
+         0,
+         {{deep + "/WMM.pdb", "WMM", wmmRecord}}},
+        {"a wildcard names the plain files it matches, in the listing's order",
+         {file("WMM.COF", wmmModel),
+          file("b.Cof", simpleModel),
+          file("a.cof", simpleModel),
+          file("x.txt", simpleModel),
+          dir("d.cof"),
+          {Entry::attributes, "h.cof", "", 0x02}},
+         {"*.COF"},
+         title + closing("a", "a.pdb") + closing("b", "b.pdb") + closing("WMM", "WMM.pdb"),
+         "",
+         0,
+         {{"a.pdb", "a", simpleRecord},
+          {"b.pdb", "b", simpleRecord},
+          {"WMM.pdb", "WMM", wmmRecord},
+          {"h.pdb", nullptr, ""},
+          {"d.pdb", nullptr, ""}},
+         windowsOnly},
+        {"a wildcard in a folder, and one that matches nothing",
+         {dir("sub"), file("sub/WMM.COF", wmmModel), file("a.cof", simpleModel),
+          file("M\xC3\xBCller.cof", "")},
+         {"*.xyz", "sub\\w?m.cof", "M?ller.cof", "a.cof"},
+         title + closing("WMM", "sub\\WMM.pdb") + closing("a", "a.pdb"),
+         "Error: could not find *.xyz\nError: M\xC3\xBCller.cof is empty\n",
+         1,
+         {{"sub/WMM.pdb", "WMM", wmmRecord}, {"a.pdb", "a", simpleRecord}},
+         windowsOnly},
+        {"the shell expands wildcards: the program takes a name as it is",
+         {file("WMM.COF", wmmModel)},
+         {"*.COF"},
+         title,
+         "Error: could not find *.COF\n",
+         1,
+         {{"WMM.pdb", nullptr, ""}},
+         posixOnly},
+        {"devices are not read",
+         {dir("sub")},
+         {"aux", "sub/nul.txt", "lpt1.cof"},
+         title,
+         "Error: could not find aux.cof\nError: could not find sub/nul.txt\n"
+         "Error: could not find lpt1.cof\n",
+         1,
+         {},
+         windowsOnly},
         {"one model file",
          {file("WMM.COF", wmmModel)},
          {"WMM.COF"},

@@ -5,6 +5,8 @@
 #ifndef ORVMODEL_HARNESS_H
 #define ORVMODEL_HARNESS_H
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ struct Launch {
     bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
 };
 
-// Runs program in folder dir as launch says, standard output and standard
+// Runs program in folder dir as launch says (every name in UTF-8), standard output and standard
 // error written to outPath and errPath. Sets *status to the exit status, or
 // -1 when the program did not end normally, and *inputTaken to the bytes it
 // took from its standard input file (-1 where that cannot be told); false
@@ -77,6 +79,13 @@ bool setOwner(const std::string &path, long uid, long gid);
 // Sets a file's Windows attributes (hidden 0x02, system 0x04, normal 0x80).
 // False elsewhere.
 bool setAttributes(const std::string &path, unsigned attributes);
+
+// A UTF-8 path as the standard library's file system calls take it: on
+// Windows the "\\?\" form of its full path, so that a path longer than
+// the system's limit is one too.
+std::filesystem::path fsPath(const std::string &path);
+// Opens the file at a UTF-8 path, as fopen does.
+FILE *openFile(const std::string &path, const char *mode);
 
 // Removes a scratch folder and all it holds, read-only files included.
 bool removeTree(const std::string &dir);

@@ -208,6 +208,14 @@ bool setAttributes(const std::string &, unsigned) {
     return false;
 }
 
+std::filesystem::path fsPath(const std::string &path) {
+    return std::filesystem::u8path(path);
+}
+
+FILE *openFile(const std::string &path, const char *mode) {
+    return fopen(path.c_str(), mode);
+}
+
 bool removeTree(const std::string &dir) {
     // A folder that may not be written keeps what it holds.
     std::error_code error;

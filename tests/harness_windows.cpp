@@ -1,4 +1,5 @@
-// The end-to-end harness on Windows.
+// The end-to-end harness on Windows. Names are UTF-8 here as in the
+// program; every call that takes one is the wide one.
 #include "harness.h"
 
 #include <filesystem>
@@ -6,9 +7,55 @@
 
 const bool onWindows = true;
 
-static HANDLE openInherited(const std::string &path, bool write) {
+static std::wstring widened(const std::string &text) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+    if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], n) != n) {
+        return L"";
+    }
+    wide.resize(static_cast<size_t>(n) - 1);
+    return wide;
+}
+
+std::filesystem::path fsPath(const std::string &path) {
+    std::wstring wide = widened(path);
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    if (n == 0 || GetFullPathNameW(wide.c_str(), n, &full[0], nullptr) != n - 1) {
+        return wide;
+    }
+    full.resize(n - 1);
+    if (full.compare(0, 2, L"\\\\") == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+FILE *openFile(const std::string &path, const char *mode) {
+    return _wfopen(fsPath(path).c_str(), widened(mode).c_str());
+}
+
+// One argument of a command line, quoted by the rules the program's C
+// runtime splits it by: backslashes are doubled only before a quote.
+static std::wstring quoted(const std::string &arg) {
+    std::wstring out = L"\"";
+    size_t slashes = 0;
+    for (wchar_t c : widened(arg)) {
+        if (c == L'\\') {
+            slashes++;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+        out += c;
+        slashes = 0;
+    }
+    out.append(2 * slashes, L'\\');
+    return out + L"\"";
+}
+
+static HANDLE openInherited(const std::wstring &path, bool write) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+    return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -21,12 +68,13 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
         launch.unprivileged || launch.outputClosed) {
         return false;
     }
-    HANDLE in = openInherited(launch.inPath.empty() ? "NUL" : launch.inPath, false);
-    HANDLE out = openInherited(outPath, true);
-    HANDLE err = openInherited(errPath, true);
+    HANDLE in =
+        openInherited(launch.inPath.empty() ? L"NUL" : fsPath(launch.inPath).wstring(), false);
+    HANDLE out = openInherited(fsPath(outPath).wstring(), true);
+    HANDLE err = openInherited(fsPath(errPath).wstring(), true);
     bool ran = false;
     if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
-        STARTUPINFOA start;
+        STARTUPINFOW start;
         ZeroMemory(&start, sizeof start);
         start.cb = sizeof start;
         start.dwFlags = STARTF_USESTDHANDLES;
@@ -34,12 +82,13 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
         start.hStdOutput = out;
         start.hStdError = err;
         PROCESS_INFORMATION process;
-        std::string commandLine = "\"" + program + "\"";
+        // The arguments go wide, as a Windows shell passes them.
+        std::wstring commandLine = quoted(program);
         for (const std::string &a : launch.args) {
-            commandLine += " \"" + a + "\"";
+            commandLine += L" " + quoted(a);
         }
-        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                           dir.c_str(), &start, &process)) {
+        if (CreateProcessW(widened(program).c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
+                           nullptr, widened(dir).c_str(), &start, &process)) {
             DWORD code = 0;
             if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0 &&
                 GetExitCodeProcess(process.hProcess, &code)) {
@@ -112,15 +161,33 @@ bool setOwner(const std::string &, long, long) {
 }
 
 bool setAttributes(const std::string &path, unsigned attributes) {
-    return SetFileAttributesA(path.c_str(), attributes) != 0;
+    return SetFileAttributesW(fsPath(path).c_str(), attributes) != 0;
+}
+
+// Removes what the folder holds, then the folder; names go in the "\\?\"
+// form, which the standard library's removal does not take everywhere.
+static bool removeAll(const std::wstring &dir) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+    bool removed = search != INVALID_HANDLE_VALUE;
+    for (bool more = removed; more; more = FindNextFileW(search, &found) != 0) {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        std::wstring path = dir + L"\\" + name;
+        // Read-only, hidden and system files cannot be deleted as they are.
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        removed &= (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                       ? removeAll(path)
+                       : DeleteFileW(path.c_str()) != 0;
+    }
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+    }
+    return RemoveDirectoryW(dir.c_str()) != 0 && removed;
 }
 
 bool removeTree(const std::string &dir) {
-    // Read-only, hidden and system files cannot be deleted as they are.
-    std::error_code error;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir, error)) {
-        SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    std::filesystem::remove_all(dir, error);
-    return !error;
+    return removeAll(fsPath(dir).wstring());
 }

@@ -807,6 +807,10 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
         {"a?c", "ac", false},
         {"*?", "", false},
         {"?*?", "ab", true},
+        {"?.cof", "\xC3\xA9.cof", true}, // '?' stands for one character, not one byte
+        {"M?ller.cof", "M\xC3\xBCller.cof", true},
+        {"??.cof", "\xE5\x9C\xB0.cof", false},
+        {"??.cof", "\xE5\x9C\xB0\xE5\x9B\xB3.cof", true},
         {"a*b*c", "aXbYbZc", true},
         {"a*b*c", "aXbYbZ", false},
         {"*", "", true},

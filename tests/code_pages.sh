@@ -1,0 +1,71 @@
+#!/bin/sh
+# The Windows program under the code pages of a Russian (1251) and a
+# Japanese (932) Windows: names beyond ASCII are found and shown as they
+# are, whatever the code page. Wine takes its code page from the locale, so
+# each one is made with localedef into a folder of the test's own, and Wine
+# gets a prefix of its own for it. Usage: code_pages.sh EMULATOR... PROGRAM
+set -eu
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvmodel-codepages-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "code_pages: $*" >&2
+    exit 1
+}
+
+if ! command -v localedef > /dev/null 2>&1 || [ ! -d /usr/share/i18n/locales ]; then
+    echo "code_pages: skipped: no localedef and locale sources to make the locales with"
+    exit 77
+fi
+
+model='2025.0 CP 01/01/25
+  1  0  -1.5  0.0  0.1  0.0
+  1  1  2.5  -3.5  0.0  0.1
+9999'
+names='Müller.cof Карта.cof 地図.cof'
+
+mkdir "$scratch/locales"
+for locale in ru_RU ja_JP; do
+    localedef -i "$locale" -f UTF-8 "$scratch/locales/$locale.UTF-8" > /dev/null 2>&1 || true
+    [ -d "$scratch/locales/$locale.UTF-8" ] || fail "could not make the locale $locale.UTF-8"
+    # The emulator's words, with a Wine prefix of the locale's own.
+    prefix="$scratch/wine-$locale"
+    set -- "$@" --
+    while [ "$1" != -- ]; do
+        case $1 in
+        WINEPREFIX=*) ;;
+        *) set -- "$@" "$1" ;;
+        esac
+        shift
+    done
+    shift
+    run() {
+        (cd "$dir" && env LOCPATH="$scratch/locales" LANG="$locale.UTF-8" LC_ALL= \
+            WINEPREFIX="$prefix" "$@")
+    }
+    dir="$scratch/$locale"
+    mkdir -p "$dir/Café" "$dir/Cafe"
+    printf '%s\n' "$model" > "$dir/Café/WMM.COF"
+    printf '%s\n' "$model" > "$dir/Cafe/WMM.COF"
+    printf '%s\n' "$model" > "$dir/x.cof"
+    for name in $names; do
+        : > "$dir/$name"
+    done
+
+    # An accented folder on the command line: that one, not its look-alike.
+    run "$@" Café/WMM.COF < /dev/null > "$dir/out" 2> "$dir/err" ||
+        fail "$locale: exit status $?: $(cat "$dir/err")"
+    [ -f "$dir/Café/WMM.pdb" ] || fail "$locale: no Café/WMM.pdb"
+    [ ! -e "$dir/Cafe/WMM.pdb" ] || fail "$locale: Cafe/WMM.pdb written in its place"
+    grep -q 'install Café/WMM.pdb' "$dir/out" || fail "$locale: $(cat "$dir/out")"
+
+    # The listing, in UTF-8 on redirected standard output.
+    printf 'x\n' > "$dir/typed"
+    run "$@" < "$dir/typed" > "$dir/out" 2> "$dir/err" ||
+        fail "$locale: exit status $? of the dialogue: $(cat "$dir/err")"
+    for name in $names; do
+        grep -q "	$name" "$dir/out" || fail "$locale: $name not listed: $(cat "$dir/out")"
+    done
+    WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
+done
+echo "code_pages: names found and listed as they are under code pages 1251 and 932"
