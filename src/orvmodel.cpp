@@ -8,6 +8,7 @@
 // that was there.
 #include "charset.h"
 #include "modelcheck.h"
+#include "names.h"
 #include "pdb.h"
 #include "platform.h"
 #include "record.h"
@@ -38,21 +39,9 @@ static void displayCofFiles() {
     }
 }
 
-
 // The longest line the prompt takes by the dialogue's own rules, in
-// characters; a longer one is a path. The longest model name, in bytes of
-// Windows-1252, one a character.
+// characters; a longer one is a path.
 const size_t typedMax = 19;
-const size_t modelNameMax = 15;
-
-// The names of one conversion: the model file as it is opened, the model
-// name (which names the database inside the file; in UTF-8, up to three
-// bytes a character of Windows-1252) and the database file.
-struct ModelFiles {
-    char modelFileName[pathCapacity];
-    char posModelName[modelNameMax * 3 + 1];
-    char pdbFileName[pathCapacity];
-};
 
 // Every run ends here; a console window of the program's own stays open
 // until the user has read it.
@@ -83,86 +72,6 @@ static void reportConvertFailure(const ConvertResult *result, const char *modelF
         fprintf(stderr, "Error: could not write %s\n", pdbFileName);
         break;
     }
-}
-
-// Checks the model name, the len bytes at name, as the handheld will show
-// it: UTF-8 text whose every character Windows-1252 has. Says why not, and
-// returns false; else gives the name's length in Windows-1252.
-static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
-    char shown[modelNameMax + 2];
-    CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen);
-    if (status == charsetLacking) {
-        fprintf(stderr,
-                "Error: the model name %.*s has a character outside Windows-1252, the "
-                "handheld's character set\n",
-                static_cast<int>(len), name);
-    } else if (status == charsetNotUtf8) {
-        fprintf(stderr, "Error: the model name %.*s is not UTF-8 text\n", static_cast<int>(len),
-                name);
-    }
-    return status == charsetDone;
-}
-
-// The names of the dialogue, from the line typed: a name without '.' gets
-// ".cof"; the model name is the typed name up to its first '.', wherever
-// that stands, and the database file is the model name with ".pdb".
-static bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
-    strcpy(files->modelFileName, typedLine);
-    const char *dot = strchr(files->modelFileName, '.');
-    size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - files->modelFileName) : len;
-    size_t shownLen = 0;
-    if (!modelNameShown(files->modelFileName, modelNameLen, &shownLen)) {
-        return false;
-    }
-    if (shownLen > modelNameMax) {
-        fprintf(stderr,
-                dot == nullptr ? "Error: a name without '.' is longer than %lu characters\n"
-                               : "Error: the model name is longer than %lu characters\n",
-                static_cast<unsigned long>(modelNameMax));
-        return false;
-    }
-    if (dot == nullptr) {
-        strcat(files->modelFileName, ".cof");
-    }
-    memcpy(files->posModelName, files->modelFileName, modelNameLen);
-    files->posModelName[modelNameLen] = '\0';
-    memcpy(files->pdbFileName, files->posModelName, modelNameLen);
-    memcpy(files->pdbFileName + modelNameLen, ".pdb", sizeof ".pdb");
-    return true;
-}
-
-// The names of a model file given on the command line: ".cof" is appended
-// only when its base name holds no '.'; the model name is the base name up
-// to its first '.', and the database file is written in the model file's
-// own folder.
-static bool namesFromArgument(const char *arg, ModelFiles *files) {
-    const char *base = baseName(arg);
-    size_t folderLen = static_cast<size_t>(base - arg);
-    const char *dot = strchr(base, '.');
-    size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
-    size_t shownLen = 0;
-    if (!modelNameShown(base, modelNameLen, &shownLen)) {
-        return false;
-    }
-    if (shownLen > modelNameMax) {
-        fprintf(stderr, "Error: the model name of %s is longer than %lu characters\n", arg,
-                static_cast<unsigned long>(modelNameMax));
-        return false;
-    }
-    int n = snprintf(files->modelFileName, sizeof files->modelFileName, "%s%s", arg,
-                     dot == nullptr ? ".cof" : "");
-    int m = snprintf(files->pdbFileName, sizeof files->pdbFileName, "%.*s%.*s.pdb",
-                     static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
-    if (strlen(arg) > longestPath || n < 0 || m < 0 ||
-        static_cast<size_t>(n) >= sizeof files->modelFileName ||
-        static_cast<size_t>(m) >= sizeof files->pdbFileName) {
-        fprintf(stderr, "Error: the path %s is longer than %lu characters\n", arg,
-                static_cast<unsigned long>(longestPath));
-        return false;
-    }
-    memcpy(files->posModelName, base, modelNameLen);
-    files->posModelName[modelNameLen] = '\0';
-    return true;
 }
 
 // Opens the model file, refusing UTF-16 and UTF-32 text and a database file
@@ -272,24 +181,6 @@ static bool outputWritten() {
 // Standard output lost once (a full disk, a pipe closed early) stays lost:
 // that is said once, and the files that follow are still converted.
 static bool outputLost = false;
-
-// An empty model name (the name begins with '.') would name no database: it
-// is refused once the model file is found, before anything is written; a
-// model file that is not found is reported as such.
-static bool modelNameIsEmpty(const ModelFiles *files) {
-    if (files->posModelName[0] != '\0') {
-        return false;
-    }
-    OpenStatus opened = openMissing;
-    char matches[8];
-    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
-    if (inFile == nullptr) {
-        return false;
-    }
-    fclose(inFile);
-    fprintf(stderr, "Error: the model name of %s is empty\n", files->modelFileName);
-    return true;
-}
 
 // Converts one model file and says how it went: its warnings and the
 // closing messages, or its one error. True when the database file was
@@ -411,60 +302,6 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
-// The database files written so far in this run, each noted as its path
-// and then the model file's name, in one block.
-struct WrittenFiles {
-    char **notes;
-    size_t count;
-    size_t capacity;
-};
-
-// Notes the database file of files as written; false when memory ran out.
-static bool noteWritten(const ModelFiles *files, WrittenFiles *written) {
-    if (written->count == written->capacity) {
-        size_t capacity = written->capacity == 0 ? 16 : written->capacity * 2;
-        void *grown = realloc(written->notes, capacity * sizeof *written->notes);
-        if (grown == nullptr) {
-            return false;
-        }
-        written->notes = static_cast<char **>(grown);
-        written->capacity = capacity;
-    }
-    size_t pdbLen = strlen(files->pdbFileName);
-    size_t modelLen = strlen(files->modelFileName);
-    char *note = static_cast<char *>(malloc(pdbLen + modelLen + 2));
-    if (note == nullptr) {
-        return false;
-    }
-    memcpy(note, files->pdbFileName, pdbLen + 1);
-    memcpy(note + pdbLen + 1, files->modelFileName, modelLen + 1);
-    written->notes[written->count++] = note;
-    return true;
-}
-
-// Two model files of one run must not give one database file, the second
-// silently replacing the first (WMM.2025.COF and WMM.2020.COF both give
-// WMM.pdb). The same path is the same file; so is another path to the same
-// file, looked for where the base names are alike without regard to case
-// (a folder that does not tell case apart, a path through another folder).
-// Says which, and returns true, when the database file of files is one
-// written before.
-static bool writtenBefore(const ModelFiles *files, const WrittenFiles *written) {
-    for (size_t i = 0; i < written->count; i++) {
-        const char *earlier = written->notes[i];
-        bool same = strcmp(earlier, files->pdbFileName) == 0;
-        if (!same && equalWithoutCase(baseName(earlier), baseName(files->pdbFileName))) {
-            same = isSamePath(earlier, files->pdbFileName);
-        }
-        if (same) {
-            fprintf(stderr, "Error: %s would replace %s, written from %s in this run\n",
-                    files->modelFileName, files->pdbFileName, earlier + strlen(earlier) + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
 int main(int argc, char **argv) {
     prepareProcess();
     takeArguments(&argc, &argv);
@@ -529,9 +366,6 @@ int main(int argc, char **argv) {
         fprintf(stderr, "Error: out of memory\n");
         status = 1;
     }
-    for (size_t i = 0; i < written.count; i++) {
-        free(written.notes[i]);
-    }
-    free(written.notes);
+    forgetWritten(&written);
     return endRun(status);
 }

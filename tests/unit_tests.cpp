@@ -2,8 +2,9 @@
 #include "charset.h"
 #include "crlf.h"
 #include "modelcheck.h"
-#include "record.h"
 #include "pdb.h"
+#include "platform.h"
+#include "record.h"
 #include "squeeze.h"
 
 #include <gtest/gtest.h>
