@@ -302,55 +302,55 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
-int main(int argc, char **argv) {
-    prepareProcess();
-    takeArguments(&argc, &argv);
+// What the command line asks for, read in one pass: options come before
+// "--", and every other argument is a model file. The first of help, the
+// version or an unknown option decides the run, whatever follows it.
+enum Action { actionConvert, actionHelp, actionVersion, actionUnknownOption };
 
-    // Options come before "--"; every other argument is a model file.
-    int files = 0;
+struct Request {
+    Action action;
+    const char *unknownOption;
+    char **files; // the model files named, in their order
+    int fileCount;
+};
+
+// Reads argv into request; the files are gathered at the front of argv's
+// own array, past argv[0].
+static void readCommandLine(int argc, char **argv, Request *request) {
+    *request = {actionConvert, nullptr, argv + 1, 0};
     bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
-        const char *arg = argv[i];
+        char *arg = argv[i];
         if (optionsEnd || (arg[0] != '-' && !isSystemHelpOption(arg))) {
-            files++;
+            request->files[request->fileCount++] = arg;
         } else if (strcmp(arg, "--") == 0) {
             optionsEnd = true;
         } else if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 ||
                    isSystemHelpOption(arg)) {
-            printUsage();
-            return endPrinting();
+            request->action = actionHelp;
+            return;
         } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
-            printf("orvmodel %s\n", ORVMODEL_VERSION);
-            return endPrinting();
+            request->action = actionVersion;
+            return;
         } else {
-            fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", arg);
-            return 2;
+            request->action = actionUnknownOption;
+            request->unknownOption = arg;
+            return;
         }
     }
+}
 
-    printf("Create Model DataBase for Palm OS Orvendel Application\n"
-           "For Versions 1.3 and greater.\n");
+// Converts each model file named in turn; one that fails does not stop the
+// rest. Returns the exit status.
+static int convertNamedFiles(char *const *files, int fileCount) {
     static ModelFiles names;
-    if (files == 0) {
-        // The dialogue: a listing, a prompt and one typed name.
-        bool written = false;
-        bool done = askForModelFile(&names) && convertModelFile(&names, &written);
-        return endRun(done ? 0 : 1);
-    }
-
-    // Each model file named in turn; one that fails does not stop the rest.
     WrittenFiles written = {nullptr, 0, 0};
     bool outOfMemory = false;
     int status = 0;
-    optionsEnd = false;
-    for (int i = 1; i < argc && !outOfMemory; i++) {
-        if (!optionsEnd && strcmp(argv[i], "--") == 0) {
-            optionsEnd = true; // every other option has ended the run above
-            continue;
-        }
+    for (int i = 0; i < fileCount && !outOfMemory; i++) {
         ArgumentFiles named;
-        if (!expandArgument(argv[i], &named)) {
-            fprintf(stderr, "Error: could not find %s\n", argv[i]);
+        if (!expandArgument(files[i], &named)) {
+            fprintf(stderr, "Error: could not find %s\n", files[i]);
             status = 1;
         }
         for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
@@ -367,5 +367,37 @@ int main(int argc, char **argv) {
         status = 1;
     }
     forgetWritten(&written);
-    return endRun(status);
+    return status;
+}
+
+int main(int argc, char **argv) {
+    prepareProcess();
+    takeArguments(&argc, &argv);
+    Request request;
+    readCommandLine(argc, argv, &request);
+    switch (request.action) {
+    case actionHelp:
+        printUsage();
+        return endPrinting();
+    case actionVersion:
+        printf("orvmodel %s\n", ORVMODEL_VERSION);
+        return endPrinting();
+    case actionUnknownOption:
+        fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n",
+                request.unknownOption);
+        return 2;
+    case actionConvert:
+        break;
+    }
+
+    printf("Create Model DataBase for Palm OS Orvendel Application\n"
+           "For Versions 1.3 and greater.\n");
+    if (request.fileCount > 0) {
+        return endRun(convertNamedFiles(request.files, request.fileCount));
+    }
+    // The dialogue: a listing, a prompt and one typed name.
+    static ModelFiles names;
+    bool written = false;
+    bool done = askForModelFile(&names) && convertModelFile(&names, &written);
+    return endRun(done ? 0 : 1);
 }
