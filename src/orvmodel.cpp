@@ -22,8 +22,8 @@ static void displayCofFiles() {
     int count = 0;
     FindHandle search;
     FindData directory_data;
-    char dir[256] = "*.cof";
-    int end_of_directory = findFirst(dir, attrArchive, &search, &directory_data);
+    const char pattern[] = "*.cof";
+    int end_of_directory = findFirst(pattern, &search, &directory_data);
     bool searching = end_of_directory == 0;
     while (end_of_directory == 0) {
         showableName(directory_data.name);

@@ -1,7 +1,7 @@
 // The thin layer between orvmodel and the system it runs on: the arguments
-// and their wildcards, directory search with attributes, finding and
-// replacing files, text-mode reading, file identity, the console window and
-// the clock. Names are UTF-8 on every system.
+// and their wildcards, the search of a folder for plain files, finding,
+// creating and replacing files, file identity, the console and its window,
+// signals, and the clock. Names are UTF-8 on every system.
 // platform_posix.cpp and platform_windows.cpp implement the parts that differ;
 // platform_common.cpp holds what is the same everywhere.
 #ifndef ORVMODEL_PLATFORM_H
@@ -10,39 +10,28 @@
 #include <cstddef>
 #include <cstdio>
 
-// Entry attributes, as the directory search reports them.
-const unsigned attrReadOnly = 0x01;
-const unsigned attrHidden = 0x02;
-const unsigned attrSystem = 0x04;
-const unsigned attrDirectory = 0x10;
-const unsigned attrArchive = 0x20;
-
 // One entry delivered by the directory search.
 struct FindData {
-    unsigned attrib;         // attr* bits
-    unsigned long long size; // bytes
-    long long writeTime;     // seconds since 1970-01-01 00:00:00 UTC
-    char name[768];          // the entry's full file name, UTF-8 (up to 255 UTF-16 units)
+    char name[768]; // the entry's full file name, UTF-8 (up to 255 UTF-16 units)
 };
 
-// An open directory search. Plain files are always delivered; hidden files,
-// system files and directories only when their bits are in attrMask.
-// On POSIX, entries that are neither regular files nor directories after
-// following links (FIFOs, sockets, devices, dangling links) count as system
-// files, and names beginning with '.' as hidden ones.
+// An open directory search. It delivers plain files alone: no folders, no
+// hidden files, no system files (on Windows, by their attributes; on POSIX,
+// names beginning with '.' are hidden, and whatever is not a regular file
+// once links are followed, a FIFO, a socket, a device or a dangling link,
+// counts as a system file). Read-only files are delivered.
 struct FindHandle {
     void *handle;
-    unsigned attrMask;
     char pattern[256]; // the name part of the pattern
 };
 
-// Starts a search for the entries matching pattern ('*' and '?' wildcards,
-// letters matched without regard to case), delivered in name order (letters
-// compared without regard to case) where the system does not keep one of its
-// own. Returns 0 and fills entry when an
-// entry is delivered, -1 when there is none or the search failed; the handle
-// needs findClose only after 0.
-int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry);
+// Starts a search for the plain files matching pattern ('*' and '?'
+// wildcards, letters matched without regard to case), delivered in name
+// order (letters compared without regard to case) where the system does not
+// keep one of its own. Returns 0 and fills entry when one is delivered, -1
+// when there is none or the search failed; the handle needs findClose only
+// after 0.
+int findFirst(const char *pattern, FindHandle *search, FindData *entry);
 // Delivers the next entry: 0, or -1 when there is none.
 int findNext(FindHandle *search, FindData *entry);
 void findClose(FindHandle *search);

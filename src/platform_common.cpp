@@ -1,6 +1,6 @@
 // The parts of the platform layer that are the same on every system: name
-// patterns, the temporary file's name, and when a console window is the
-// program's own.
+// patterns, the temporary file's name, the files an argument names, the
+// clock the program reads, and when a console window is the program's own.
 #include "platform.h"
 
 #include <cstdlib>
@@ -88,6 +88,8 @@ const char *nextArgumentFile(ArgumentFiles *files) {
     files->left--;
     return path;
 }
+
+long long (*readClock)() = systemClock;
 
 bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
     return processCount == 1 && inputIsConsole;

@@ -15,8 +15,6 @@ long long systemClock() {
     return static_cast<long long>(time(nullptr));
 }
 
-long long (*readClock)() = systemClock;
-
 // A terminal window outlives the program: nothing to hold.
 void holdConsoleWindow() {}
 
@@ -55,35 +53,13 @@ static bool splitPattern(const char *pattern, char *dir, size_t dirSize, char *n
     return true;
 }
 
-// Fills entry for the directory entry name, following links. False when the
-// entry has gone or its attributes keep it from the search.
-static bool describeEntry(int dirFd, unsigned attrMask, const char *name, FindData *entry) {
+// Fills entry for the directory entry name when it is a plain file: a
+// regular file once links are followed, whose name does not begin with '.'.
+static bool describeEntry(int dirFd, const char *name, FindData *entry) {
     struct stat st;
-    unsigned attrib = 0;
-    if (fstatat(dirFd, name, &st, 0) != 0) {
-        // A dangling link, or an entry removed since it was read.
-        attrib = attrSystem;
-        memset(&st, 0, sizeof st);
-    } else if (S_ISDIR(st.st_mode)) {
-        attrib = attrDirectory;
-    } else if (S_ISREG(st.st_mode)) {
-        attrib = attrArchive;
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            attrib |= attrReadOnly;
-        }
-    } else {
-        attrib = attrSystem;
-    }
-    if (name[0] == '.') {
-        attrib |= attrHidden;
-    }
-    const unsigned special = attrHidden | attrSystem | attrDirectory;
-    if ((attrib & special & ~attrMask) != 0) {
+    if (name[0] == '.' || fstatat(dirFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
-    entry->attrib = attrib;
-    entry->size = static_cast<unsigned long long>(st.st_size);
-    entry->writeTime = static_cast<long long>(st.st_mtime);
     strcpy(entry->name, name);
     return true;
 }
@@ -175,7 +151,7 @@ static Listing *readNames(const char *dirName, bool (*matches)(const char *, con
     return listing;
 }
 
-int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry) {
+int findFirst(const char *pattern, FindHandle *search, FindData *entry) {
     char dirName[pathCapacity];
     if (!splitPattern(pattern, dirName, sizeof dirName, search->pattern, sizeof search->pattern)) {
         return -1;
@@ -185,7 +161,6 @@ int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindDa
         return -1;
     }
     search->handle = listing;
-    search->attrMask = attrMask;
     if (findNext(search, entry) != 0) {
         findClose(search);
         return -1;
@@ -196,8 +171,7 @@ int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindDa
 int findNext(FindHandle *search, FindData *entry) {
     Listing *listing = static_cast<Listing *>(search->handle);
     while (listing->next < listing->count) {
-        if (describeEntry(dirfd(listing->dir), search->attrMask, listing->names[listing->next++],
-                          entry)) {
+        if (describeEntry(dirfd(listing->dir), listing->names[listing->next++], entry)) {
             return 0;
         }
     }

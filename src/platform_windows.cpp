@@ -10,12 +10,6 @@
 #include <io.h>
 #include <windows.h>
 
-static_assert(attrReadOnly == FILE_ATTRIBUTE_READONLY && attrHidden == FILE_ATTRIBUTE_HIDDEN &&
-                  attrSystem == FILE_ATTRIBUTE_SYSTEM &&
-                  attrDirectory == FILE_ATTRIBUTE_DIRECTORY &&
-                  attrArchive == FILE_ATTRIBUTE_ARCHIVE,
-              "the attribute bits are the system's own");
-
 // The wide entry of the C runtime (msvcrt), which splits the wide command
 // line by the Windows rules; wildcards are left to the program.
 struct WideStartInfo {
@@ -37,8 +31,6 @@ long long systemClock() {
     GetSystemTimeAsFileTime(&now);
     return unixTime(now);
 }
-
-long long (*readClock)() = systemClock;
 
 // The longest name the wide calls get: the longest path the program
 // handles, or the temporary file's name beside it, in UTF-16 (never more
@@ -366,21 +358,15 @@ bool isSamePath(const char *a, const char *b) {
     return identifyPath(a, &first) && identifyPath(b, &second) && sameIdentity(&first, &second);
 }
 
-// True when the entry found is one the search delivers: its attributes are
-// allowed by the mask, and its long name matches the pattern (the system
-// also matches the short name, so "*.cof" would find "x.coffee").
+// True when the entry found is one the search delivers: a plain file, not
+// a folder, hidden or a system file, whose long name matches the pattern
+// (the system also matches the short name, so "*.cof" would find
+// "x.coffee").
 static bool deliverable(const FindHandle *search, const WIN32_FIND_DATAW *found, FindData *entry) {
-    const unsigned special = attrHidden | attrSystem | attrDirectory;
-    if ((found->dwFileAttributes & special & ~search->attrMask) != 0 ||
-        !narrow(found->cFileName, entry->name, sizeof entry->name) ||
-        !matchesPattern(search->pattern, entry->name)) {
-        return false;
-    }
-    entry->attrib = found->dwFileAttributes;
-    entry->size =
-        (static_cast<unsigned long long>(found->nFileSizeHigh) << 32) | found->nFileSizeLow;
-    entry->writeTime = unixTime(found->ftLastWriteTime);
-    return true;
+    const DWORD special = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+    return (found->dwFileAttributes & special) == 0 &&
+           narrow(found->cFileName, entry->name, sizeof entry->name) &&
+           matchesPattern(search->pattern, entry->name);
 }
 
 // Moves on from the entry in found to the first deliverable one.
@@ -394,14 +380,13 @@ static int deliverFrom(FindHandle *search, WIN32_FIND_DATAW *found, FindData *en
     return 0;
 }
 
-int findFirst(const char *pattern, unsigned attrMask, FindHandle *search, FindData *entry) {
+int findFirst(const char *pattern, FindHandle *search, FindData *entry) {
     const char *namePart = baseName(pattern);
     WideName name;
     if (strlen(namePart) >= sizeof search->pattern || !wideName(pattern, &name)) {
         return -1;
     }
     strcpy(search->pattern, namePart);
-    search->attrMask = attrMask;
 
     WIN32_FIND_DATAW found;
     HANDLE handle = FindFirstFileW(name.text, &found);
@@ -446,7 +431,7 @@ bool expandArgument(const char *arg, ArgumentFiles *files) {
     size_t used = 0;
     FindHandle search;
     FindData entry;
-    bool opened = findFirst(arg, 0, &search, &entry) == 0;
+    bool opened = findFirst(arg, &search, &entry) == 0;
     bool whole = true;
     for (int found = opened ? 0 : -1; found == 0 && whole; found = findNext(&search, &entry)) {
         size_t len = folderLen + strlen(entry.name) + 1;
