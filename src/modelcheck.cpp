@@ -15,18 +15,36 @@ void checkStart(ModelCheck *check) {
     check->order = 0;
 }
 
-// Counts a line with a fault of one kind, keeping what the first showed.
-static FaultTally *tally(ModelCheck *check, ModelFault kind, unsigned long long lineNo, long long a,
-                         long long b = 0, long long c = 0, long long d = 0) {
+// Counts a line with a fault of one kind; the tally to fill with what it
+// showed when it is the first, else nullptr.
+static FaultTally *tally(ModelCheck *check, ModelFault kind, unsigned long long lineNo) {
     FaultTally *t = &check->faults[kind];
     if (t->count++ != 0) {
         return nullptr;
     }
     t->line = lineNo;
-    t->a = a;
-    t->b = b;
-    t->c = c;
-    t->d = d;
+    return t;
+}
+
+// The same for a fault of the field number given: a count or a position.
+static void tallyNumber(ModelCheck *check, ModelFault kind, unsigned long long lineNo,
+                        long long number) {
+    if (FaultTally *t = tally(check, kind, lineNo)) {
+        t->number = number;
+    }
+}
+
+// The same for a line of degree n and order m that breaks the order,
+// where the degree and order expected then are the check's.
+static FaultTally *tallyPlace(ModelCheck *check, ModelFault kind, unsigned long long lineNo,
+                              long long n, long long m) {
+    FaultTally *t = tally(check, kind, lineNo);
+    if (t != nullptr) {
+        t->degree = n;
+        t->order = m;
+        t->expectedDegree = check->degree;
+        t->expectedOrder = check->order;
+    }
     return t;
 }
 
@@ -121,7 +139,7 @@ void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned l
     len = textLength(line, len);
     size_t i = skipSpaces(line, len, 0);
     if (i == len || !readField(line, len, &i).number) {
-        tally(check, faultHeader, lineNo, 0);
+        tally(check, faultHeader, lineNo);
     }
 }
 
@@ -238,13 +256,13 @@ static bool plainCoefficientLine(const char *, size_t, long long *, long long *)
 static void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
                                 unsigned long long lineNo) {
     if (n < 1 || m < 0 || m > n) {
-        tally(check, faultDegreeOrder, lineNo, n, m);
+        tallyPlace(check, faultDegreeOrder, lineNo, n, m);
         // Counted as the line expected here: one bad line, one warning.
         advance(check, check->degree, check->order);
         return;
     }
     if (n != check->degree || m != check->order) {
-        tally(check, faultSequence, lineNo, n, m, check->degree, check->order);
+        tallyPlace(check, faultSequence, lineNo, n, m);
     }
     advance(check, n, m);
 }
@@ -266,10 +284,10 @@ static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, cons
     FaultTally *t = nullptr;
     if (n->value < 1 || m->value < 0 ||
         compareDigits(line + m->at, m->len, line + n->at, n->len) > 0) {
-        t = tally(check, faultDegreeOrder, lineNo, n->value, m->value);
+        t = tallyPlace(check, faultDegreeOrder, lineNo, n->value, m->value);
     } else if (compareWith(line, n, check->degree) != 0 ||
                compareWith(line, m, check->order) != 0) {
-        t = tally(check, faultSequence, lineNo, n->value, m->value, check->degree, check->order);
+        t = tallyPlace(check, faultSequence, lineNo, n->value, m->value);
     }
     if (t != nullptr) {
         keepWritten(t->written[0], line, n);
@@ -316,13 +334,13 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
         i = skipSpaces(line, len, i);
     }
     if (fields != coefficientFields) {
-        tally(check, faultFieldCount, lineNo, fields);
+        tallyNumber(check, faultFieldCount, lineNo, fields);
     }
     if (notWhole != 0) {
-        tally(check, faultNotWhole, lineNo, notWhole);
+        tallyNumber(check, faultNotWhole, lineNo, notWhole);
     }
     if (notNumber != 0) {
-        tally(check, faultNotNumber, lineNo, notNumber);
+        tallyNumber(check, faultNotNumber, lineNo, notNumber);
     }
     if (!nmRead || fields < 2) {
         // Counted as the line expected here: one bad line, one warning.
@@ -338,10 +356,10 @@ void checkTerminator(ModelCheck *check, unsigned long long lineNo) {
     // Every coefficient line moves the degree and order expected on from
     // the first, (1,0).
     if (check->degree == 1 && check->order == 0) {
-        tally(check, faultNoCoefficients, lineNo, 0);
+        tally(check, faultNoCoefficients, lineNo);
     }
     if (check->order != 0) {
-        tally(check, faultShortDegree, lineNo, check->degree, check->order - 1);
+        tallyPlace(check, faultShortDegree, lineNo, check->degree, check->order - 1);
     }
 }
 
@@ -383,22 +401,22 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
         // The degree and order of the line, as they are shown.
         char n[writtenNumberMax + 8];
         char m[writtenNumberMax + 8];
-        shownNumber(n, sizeof n, t.a, t.written[0]);
-        shownNumber(m, sizeof m, t.b, t.written[1]);
+        shownNumber(n, sizeof n, t.degree, t.written[0]);
+        shownNumber(m, sizeof m, t.order, t.written[1]);
         fprintf(err, "Warning: %s line %llu: ", name, t.line);
         switch (static_cast<ModelFault>(next)) {
         case faultHeader:
             fprintf(err, "the header line does not begin with a number (the model's epoch)");
             break;
         case faultFieldCount:
-            fprintf(err, "the line holds %lld field%s, not %d", t.a, t.a == 1 ? "" : "s",
+            fprintf(err, "the line holds %lld field%s, not %d", t.number, t.number == 1 ? "" : "s",
                     coefficientFields);
             break;
         case faultNotWhole:
-            fprintf(err, "field %lld is not a whole number", t.a);
+            fprintf(err, "field %lld is not a whole number", t.number);
             break;
         case faultNotNumber:
-            fprintf(err, "field %lld is not a number", t.a);
+            fprintf(err, "field %lld is not a number", t.number);
             break;
         case faultDegreeOrder:
             fprintf(err,
@@ -407,14 +425,14 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
                     n, m);
             break;
         case faultSequence:
-            fprintf(err, "degree %s, order %s where degree %lld, order %lld belongs", n, m, t.c,
-                    t.d);
+            fprintf(err, "degree %s, order %s where degree %lld, order %lld belongs", n, m,
+                    t.expectedDegree, t.expectedOrder);
             break;
         case faultShortDegree:
             fprintf(err,
                     "the terminator comes after degree %lld, order %lld; degree %lld runs to "
                     "order %lld",
-                    t.a, t.b, t.a, t.a);
+                    t.degree, t.order, t.degree, t.degree);
             break;
         case faultNoCoefficients:
             fprintf(err, "no coefficient line comes before the terminator");

@@ -27,17 +27,23 @@ enum ModelFault {
 // first this many characters and "..." when it is longer.
 const size_t writtenNumberMax = 20;
 
-// The first line with a fault of one kind, what it was, and how many lines
-// have it.
+// The first line with a fault of one kind, what it showed, and how many
+// lines have it.
 struct FaultTally {
     unsigned long long line;
     unsigned long long count;
-    long long a; // what the first line showed: a field count, a field's
-    long long b; // number, or a degree and order
-    long long c; // (for the sequence, the degree and order expected)
-    long long d;
-    // The degree and order (a and b) as written, where they are too long
-    // to hold; else empty.
+    // faultFieldCount: the fields the line holds; faultNotWhole and
+    // faultNotNumber: the first field at fault, counted from 1.
+    long long number;
+    // faultDegreeOrder and faultSequence: the line's degree and order;
+    // faultShortDegree: the last degree and order before the terminator.
+    long long degree;
+    long long order;
+    // faultSequence: the degree and order that belonged there.
+    long long expectedDegree;
+    long long expectedOrder;
+    // The degree and order as written, where they are too long to hold;
+    // else empty.
     char written[2][writtenNumberMax + sizeof "..."];
 };
 
