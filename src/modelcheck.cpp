@@ -277,7 +277,8 @@ bool checkFoundFaults(const ModelCheck *check) {
     return false;
 }
 
-void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
+void reportModelCheck(const ModelCheck *check, const char *name, FILE *err, CheckPlace place) {
+    const char *unit = place == placeLine ? "line" : "set";
     bool reported[modelFaultKinds] = {};
     for (;;) {
         // The kind whose first line comes first, of those not yet reported.
@@ -293,13 +294,16 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
         }
         reported[next] = true;
         const FaultTally &t = check->faults[next];
-        fprintf(err, "Warning: %s line %llu: ", name, t.line);
+        fprintf(err,
+                place == placeLine ? "Warning: %s line %llu: "
+                                   : "Warning: %s: coefficient set %llu: ",
+                name, t.line);
         switch (static_cast<ModelFault>(next)) {
         case faultHeader:
             fprintf(err, "the header line does not begin with a number (the model's epoch)");
             break;
         case faultFieldCount:
-            fprintf(err, "the line holds %lld field%s, not %d", t.a, t.a == 1 ? "" : "s",
+            fprintf(err, "the %s holds %lld field%s, not %d", unit, t.a, t.a == 1 ? "" : "s",
                     coefficientFields);
             break;
         case faultNotNumber:
@@ -325,7 +329,7 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
             break;
         }
         if (t.count > 1) {
-            fprintf(err, " (%llu lines in all)", t.count);
+            fprintf(err, " (%llu %ss in all)", t.count, unit);
         }
         fprintf(err, "\n");
     }

@@ -7,6 +7,7 @@
 // conversion that fails leaves no file of its own behind and changes none
 // that was there.
 #include "orvmodel.h"
+#include "info.h"
 #include "pdb.h"
 #include "squeeze.h"
 
@@ -543,6 +544,7 @@ static bool askForModelFile(ModelFiles *files) {
 static void printUsage() {
     printf("Usage: orvmodel\n"
            "       orvmodel [--] FILE...\n"
+           "       orvmodel --info [--] FILE.pdb...\n"
            "Writes a geomagnetic model file (.cof) as a one-record Palm OS database file\n"
            "(.pdb) for the Orvendel application, version 1.3 and later.\n"
            "\n"
@@ -552,6 +554,8 @@ static void printUsage() {
            "whose name holds no '.', and the database file is written in the model file's\n"
            "folder, named after the file up to its first '.', with \".pdb\".\n"
            "\n"
+           "  -i, --info     show what each database file FILE.pdb holds, as the handheld\n"
+           "                 reads it; writes nothing (status 0 when each is a sound one)\n"
            "  -h, --help     print this help and exit (also /? on Windows)\n"
            "  -V, --version  print the version and exit\n"
            "  --             end of options: every argument after it is a FILE\n"
@@ -560,12 +564,41 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
+// --info: each database file named in turn, a blank line between; one that
+// fails does not stop the rest. Nothing is written and nothing is read from
+// standard input.
+static int reportDatabaseFiles(int argc, char **argv, int files) {
+    if (files == 0) {
+        fprintf(stderr, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
+        return 2;
+    }
+    int status = 0;
+    bool shown = false;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (!optionsEnd && strcmp(arg, "--") == 0) {
+            optionsEnd = true;
+        } else if (optionsEnd || (arg[0] != '-' && !isSystemHelpOption(arg))) {
+            InfoResult result = reportDatabaseFile(arg, shown, stdout, stderr);
+            shown = shown || result.shown;
+            status = result.sound ? status : 1;
+        }
+    }
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "Error: could not write to standard output\n");
+        return 1;
+    }
+    return status;
+}
+
 int main(int argc, char **argv) {
     prepareProcess();
 
     // Options come before "--"; every other argument is a model file.
     int files = 0;
     bool optionsEnd = false;
+    bool info = false;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (optionsEnd || (arg[0] != '-' && !isSystemHelpOption(arg))) {
@@ -576,6 +609,8 @@ int main(int argc, char **argv) {
                    isSystemHelpOption(arg)) {
             printUsage();
             return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+        } else if (strcmp(arg, "-i") == 0 || strcmp(arg, "--info") == 0) {
+            info = true;
         } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
             printf("orvmodel %s\n", ORVMODEL_VERSION);
             return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
@@ -583,6 +618,10 @@ int main(int argc, char **argv) {
             fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", arg);
             return 2;
         }
+    }
+
+    if (info) {
+        return reportDatabaseFiles(argc, argv, files);
     }
 
     printf("Create Model DataBase for Palm OS Orvendel Application\n"

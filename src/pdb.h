@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct PDBHeader {                 // offset
     char name[32];                 //  0  NUL-terminated database name, zero-filled
@@ -47,5 +48,53 @@ static_assert(pdbRecordOffset == 88, "the record's data starts at offset 88");
 const uint32_t pdbEpochOffset = 2082844800u;
 // The largest record the handheld can hold.
 const unsigned long pdbMaxRecordSize = 65535;
+
+// What the program writes, and what a reader takes for a model database of
+// the handheld application: type, creator and version.
+const char pdbModelType[5] = "data";
+const char pdbModelCreator[5] = "OrVd";
+const uint16_t pdbModelVersion = 12;
+// The attribute of a resource database, whose records are resources.
+const uint16_t pdbResourceFlag = 0x0001;
+
+// What the reader of a database file found.
+enum PDBStatus {
+    pdbDone,
+    pdbNotDatabase,  // not a Palm database file (an empty file among them)
+    pdbCutShort,     // the file ends inside the database header
+    pdbListOutside,  // the record list runs past the end of the file or points outside it
+    pdbRecordTooBig, // a record ends before it begins: it would be larger than the file
+    pdbReadFailed,   // the file could not be read
+};
+
+// A database file's header as numbers and text, and where its first record
+// lies.
+struct PDBInfo {
+    char name[33]; // NUL-terminated
+    uint16_t attributes;
+    uint16_t version;
+    uint32_t creationTime; // seconds since 1904-01-01
+    uint32_t modificationTime;
+    char type[5]; // NUL-terminated
+    char creator[5];
+    uint16_t numRecords;
+    bool resource;                   // the resource attribute is set
+    unsigned long long recordOffset; // the first record's, when there is one
+    unsigned long long recordSize;
+    unsigned long long fileSize; // bytes read, up to the end or up to a failure
+};
+
+// Receives the first record's bytes, len at a time, as the reader reads them.
+typedef void (*RecordSink)(void *context, const char *bytes, size_t len);
+
+// Reads the database file open on file from its start to its end, through a
+// buffer of its own; each byte is read once and nothing is sought. The first
+// record's bytes go to sink (when not nullptr) as they come, before the
+// file's end is known: what they are worth is told by the status alone.
+PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context);
+// A time of the header as "YYYY-MM-DD HH:MM:SS UTC" in out, which has room
+// for pdbTimeTextSize characters.
+const size_t pdbTimeTextSize = 32;
+void formatPalmTime(uint32_t palmTime, char *out);
 
 #endif
