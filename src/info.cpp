@@ -31,10 +31,12 @@ struct Field {
 struct RecordReading {
     ModelCheck check;
     unsigned long long fields;
-    Field field;  // the field being read
-    bool lfWaits; // an LF was read last: the terminator's end, or a character
-    Field epoch;  // the first field
-    Field name;   // the second
+    Field field;     // the field being read
+    Field last;      // the field read last, read as a field once another follows
+    bool lfWaits;    // an LF was read last: the record's end, or a character
+    bool spaceAtEnd; // a space was read last
+    Field epoch;     // the first field
+    Field name;      // the second
     char set[setFields * (fieldKept + 3)];
     size_t setLen;
     int setCount;            // fields of the set being read
@@ -107,11 +109,8 @@ void endSet(RecordReading *r) {
     r->setCount = 0;
 }
 
-void endField(RecordReading *r) {
-    Field *f = &r->field;
-    if (f->len == 0) {
-        return;
-    }
+// Reads a whole field of the record in its place.
+void takeField(RecordReading *r, const Field *f) {
     r->fields++;
     if (r->fields == 1) {
         r->epoch = *f;
@@ -138,7 +137,18 @@ void endField(RecordReading *r) {
             endSet(r);
         }
     }
-    memset(f, 0, sizeof *f);
+}
+
+// The field being read is whole; the one before it is not the terminator.
+void endField(RecordReading *r) {
+    if (r->field.len == 0) {
+        return;
+    }
+    if (r->last.len > 0) {
+        takeField(r, &r->last);
+    }
+    r->last = r->field;
+    memset(&r->field, 0, sizeof r->field);
 }
 
 void recordBytes(void *context, const char *bytes, size_t len) {
@@ -150,6 +160,7 @@ void recordBytes(void *context, const char *bytes, size_t len) {
             addChar(&r->field, '\n');
         }
         char c = bytes[i];
+        r->spaceAtEnd = c == ' ';
         if (c == ' ') {
             endField(r);
         } else if (c == '\n') {
@@ -160,14 +171,19 @@ void recordBytes(void *context, const char *bytes, size_t len) {
     }
 }
 
-// The record's end: its last line is the terminator when it begins with '9'
-// and ends in an LF.
+// The record's end. Its last field, after the model's epoch and name, is the
+// terminator when it begins with '9' and ends the record's only line: an LF
+// follows it, after spaces or none, or nothing at all (a model file's last
+// line without a line end; a coefficient line leaves a space after it).
 void endRecord(RecordReading *r) {
-    if (r->lfWaits && r->field.len > 0 && r->field.text[0] == '9' && r->fields >= 2) {
-        r->terminated = true;
-        memset(&r->field, 0, sizeof r->field);
-    }
     endField(r);
+    if (r->last.len > 0) {
+        if (r->last.text[0] == '9' && r->fields >= 2 && (r->lfWaits || !r->spaceAtEnd)) {
+            r->terminated = true;
+        } else {
+            takeField(r, &r->last);
+        }
+    }
     if (r->setCount > 0) {
         endSet(r);
     }
@@ -267,14 +283,20 @@ InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *
         fprintf(err, "Error: could not read %s\n", path);
         return {false, false};
     }
+    InfoResult result = reportDatabase(file, path, separate, out, err);
+    if (fclose(file) != 0 && result.shown) {
+        fprintf(err, "Error: could not read %s\n", path);
+        result.sound = false;
+    }
+    return result;
+}
+
+InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out, FILE *err) {
     static RecordReading r; // kept off the stack
     memset(&r, 0, sizeof r);
     checkStart(&r.check);
     PDBInfo info;
     PDBStatus status = readDatabase(file, &info, recordBytes, &r);
-    if (fclose(file) != 0 && status == pdbDone) {
-        status = pdbReadFailed;
-    }
     if (status != pdbDone) {
         reportError(err, path, status, &info);
         return {false, false};

@@ -14,5 +14,7 @@ struct InfoResult {
 // a line, the label first, after a blank line when separate; what the
 // handheld would misread, and why the file could not be read, go to err.
 InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *err);
+// The same for the database file open on file, named path in the report.
+InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out, FILE *err);
 
 #endif
