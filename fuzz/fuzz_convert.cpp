@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary bytes as a model file, through the same
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
+#include "info.h"
 #include "orvmodel.h"
+#include "pdb.h"
 #include "squeeze.h"
 
 #include <cstdint>
@@ -19,6 +21,12 @@ struct Reading {
     unsigned long long line;
     bool terminated;
     std::string record;
+    // Set by the plain reading: a layout the model check does not look at,
+    // which the handheld reads otherwise than the model file shows it: a
+    // header without a model name, a first line after the header that is not
+    // indented (glued to the name in the record), a terminator line with a
+    // space inside.
+    bool unseenLayout;
 };
 
 // Reads the model file held in bytes with convert, with the model check
@@ -44,8 +52,8 @@ Reading convertBytes(const uint8_t *data, size_t size, ModelCheck *check = nullp
     if (fclose(record) != 0) {
         abort();
     }
-    Reading reading = {utf16, result.status, result.line, result.terminated,
-                       std::string(out, outSize)};
+    Reading reading = {
+        utf16, result.status, result.line, result.terminated, std::string(out, outSize), false};
     free(out);
     if (result.recordSize != outSize) {
         abort();
@@ -94,7 +102,8 @@ std::string cutHeader(const std::string &compacted) {
 }
 
 Reading straightforward(const uint8_t *data, size_t size) {
-    Reading r = {false, convertDone, 1, false, ""};
+    Reading r = {false, convertDone, 1, false, "", false};
+    bool firstAfterHeader = true;
     if (size >= 2 &&
         ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
         r.utf16 = true;
@@ -130,7 +139,13 @@ Reading straightforward(const uint8_t *data, size_t size) {
             r.status = convertLineTooLong;
             return r;
         }
+        if (!header && firstAfterHeader && line.find_first_not_of(" \n") != std::string::npos) {
+            firstAfterHeader = false;
+            r.unseenLayout |= line[0] != ' ';
+        }
         if (!header && line[0] == '9') {
+            size_t last = line.find_last_not_of(" \n");
+            r.unseenLayout |= line.find(' ') < last;
             r.terminated = true;
             r.record += line;
             return r;
@@ -140,7 +155,9 @@ Reading straightforward(const uint8_t *data, size_t size) {
         }
         std::string compacted = compact(line);
         if (header && !compacted.empty()) {
-            r.record += cutHeader(compacted);
+            std::string cut = cutHeader(compacted);
+            r.unseenLayout |= cut.find(' ', cut.find_first_not_of(' ')) == std::string::npos;
+            r.record += cut;
             header = false;
         } else {
             r.record += compacted;
@@ -157,6 +174,24 @@ void require(bool holds, const char *what) {
         fprintf(stderr, "fuzz_convert: %s\n", what);
         abort();
     }
+}
+
+// Whether the report of --info finds the database file of record sound.
+bool readBackSound(const std::string &record) {
+    char *db = nullptr;
+    size_t dbSize = 0;
+    FILE *out = open_memstream(&db, &dbSize);
+    require(out != nullptr, "could not open the database file's stream");
+    require(writeHeader(out, "F", 12, pdbModelType, pdbModelCreator) &&
+                fwrite(record.data(), 1, record.size(), out) == record.size() && fclose(out) == 0,
+            "could not write the database file");
+    FILE *in = fmemopen(db, dbSize, "rb");
+    static FILE *nowhere = fopen("/dev/null", "w");
+    require(in != nullptr && nowhere != nullptr, "could not open the report's streams");
+    bool sound = reportDatabase(in, "F.pdb", false, nowhere, nowhere).sound;
+    fclose(in);
+    free(db);
+    return sound;
 }
 
 } // namespace
@@ -186,6 +221,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (got.status == convertDone) {
         require(got.terminated == plain.terminated, "terminator seen otherwise");
         require(got.record == plain.record, "another record than the plain reading");
+    }
+
+    // A model in which the model check finds no fault is read back from its
+    // database file by --info's reader without a fault either.
+    if (got.status == convertDone && !checkFoundFaults(&check) && got.terminated &&
+        got.record.size() <= pdbMaxRecordSize && !plain.unseenLayout) {
+        require(readBackSound(got.record), "--info finds a fault the model check does not");
     }
 
     // The squeeze, sixteen characters at a time where this processor can,

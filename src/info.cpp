@@ -173,12 +173,14 @@ void recordBytes(void *context, const char *bytes, size_t len) {
 
 // The record's end. Its last field, after the model's epoch and name, is the
 // terminator when it begins with '9' and ends the record's only line: an LF
-// follows it, after spaces or none, or nothing at all (a model file's last
-// line without a line end; a coefficient line leaves a space after it).
+// follows it, after spaces or none; or, from a model file's last line
+// without a line end, nothing follows it (a coefficient line leaves a space
+// after it), or it stands where a set begins.
 void endRecord(RecordReading *r) {
     endField(r);
     if (r->last.len > 0) {
-        if (r->last.text[0] == '9' && r->fields >= 2 && (r->lfWaits || !r->spaceAtEnd)) {
+        if (r->last.text[0] == '9' && r->fields >= 2 &&
+            (r->lfWaits || !r->spaceAtEnd || r->setCount == 0)) {
             r->terminated = true;
         } else {
             takeField(r, &r->last);
