@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes as a model file, through the same
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
+#include "info.h"
+#include "pdb.h"
 #include "record.h"
 #include "squeeze.h"
 
@@ -19,6 +21,10 @@ struct Reading {
     unsigned long long line;
     bool terminated;
     std::string record;
+    // Set by the plain reading: a layout the model check does not look at,
+    // which the handheld reads otherwise than the model file shows it: a
+    // header without a model name, a terminator line with a space inside.
+    bool unseenLayout;
 };
 
 // Reads the model file held in bytes with convert, with the model check
@@ -44,8 +50,8 @@ Reading convertBytes(const uint8_t *data, size_t size, ModelCheck *check = nullp
     if (fclose(record) != 0) {
         abort();
     }
-    Reading reading = {encoding, result.status, result.line, result.terminated,
-                       std::string(out, outSize)};
+    Reading reading = {
+        encoding, result.status, result.line, result.terminated, std::string(out, outSize), false};
     free(out);
     if (result.recordSize != outSize) {
         abort();
@@ -94,7 +100,7 @@ std::string cutHeader(const std::string &compacted) {
 }
 
 Reading straightforward(const uint8_t *data, size_t size) {
-    Reading r = {textPlain, convertDone, 1, false, ""};
+    Reading r = {textPlain, convertDone, 1, false, "", false};
     const std::string begin(reinterpret_cast<const char *>(data), size < 4 ? size : 4);
     if (begin == std::string("\xFF\xFE\0\0", 4) || begin == std::string("\0\0\xFE\xFF", 4)) {
         r.encoding = textUtf32;
@@ -139,6 +145,8 @@ Reading straightforward(const uint8_t *data, size_t size) {
             return r;
         }
         if (!header && line[0] == '9') {
+            size_t last = line.find_last_not_of(" \n");
+            r.unseenLayout |= line.find(' ') < last;
             r.terminated = true;
             r.record += line;
             return r;
@@ -148,7 +156,9 @@ Reading straightforward(const uint8_t *data, size_t size) {
         }
         std::string compacted = compact(line);
         if (header && !compacted.empty()) {
-            r.record += cutHeader(compacted);
+            std::string cut = cutHeader(compacted);
+            r.unseenLayout |= cut.find(' ', cut.find_first_not_of(' ')) == std::string::npos;
+            r.record += cut;
             header = false;
             beforeFirst = true;
         } else if (beforeFirst && !compacted.empty()) {
@@ -170,6 +180,24 @@ void require(bool holds, const char *what) {
         fprintf(stderr, "fuzz_convert: %s\n", what);
         abort();
     }
+}
+
+// Whether the report of --info finds the database file of record sound.
+bool readBackSound(const std::string &record) {
+    char *db = nullptr;
+    size_t dbSize = 0;
+    FILE *out = open_memstream(&db, &dbSize);
+    require(out != nullptr, "could not open the database file's stream");
+    require(writeHeader(out, "F", 12, pdbModelType, pdbModelCreator) &&
+                fwrite(record.data(), 1, record.size(), out) == record.size() && fclose(out) == 0,
+            "could not write the database file");
+    FILE *in = fmemopen(db, dbSize, "rb");
+    static FILE *nowhere = fopen("/dev/null", "w");
+    require(in != nullptr && nowhere != nullptr, "could not open the report's streams");
+    bool sound = reportDatabase(in, "F.pdb", false, nowhere, nowhere).sound;
+    fclose(in);
+    free(db);
+    return sound;
 }
 
 } // namespace
@@ -200,6 +228,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (got.status == convertDone) {
         require(got.terminated == plain.terminated, "terminator seen otherwise");
         require(got.record == plain.record, "another record than the plain reading");
+    }
+
+    // A model in which the model check finds no fault is read back from its
+    // database file by --info's reader without a fault either.
+    if (got.status == convertDone && !checkFoundFaults(&check) && got.terminated &&
+        got.record.size() <= pdbMaxRecordSize && !plain.unseenLayout) {
+        require(readBackSound(got.record), "--info finds a fault the model check does not");
     }
 
     // The squeeze, sixteen characters at a time where this processor can,

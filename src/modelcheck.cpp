@@ -382,7 +382,8 @@ static void shownNumber(char *to, size_t size, long long value, const char *writ
     }
 }
 
-void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
+void reportModelCheck(const ModelCheck *check, const char *name, FILE *err, CheckPlace place) {
+    const char *unit = place == placeLine ? "line" : "set";
     bool reported[modelFaultKinds] = {};
     for (;;) {
         // The kind whose first line comes first, of those not yet reported.
@@ -403,14 +404,17 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
         char m[writtenNumberMax + 8];
         shownNumber(n, sizeof n, t.degree, t.written[0]);
         shownNumber(m, sizeof m, t.order, t.written[1]);
-        fprintf(err, "Warning: %s line %llu: ", name, t.line);
+        fprintf(err,
+                place == placeLine ? "Warning: %s line %llu: "
+                                   : "Warning: %s: coefficient set %llu: ",
+                name, t.line);
         switch (static_cast<ModelFault>(next)) {
         case faultHeader:
             fprintf(err, "the header line does not begin with a number (the model's epoch)");
             break;
         case faultFieldCount:
-            fprintf(err, "the line holds %lld field%s, not %d", t.number, t.number == 1 ? "" : "s",
-                    coefficientFields);
+            fprintf(err, "the %s holds %lld field%s, not %d", unit, t.number,
+                    t.number == 1 ? "" : "s", coefficientFields);
             break;
         case faultNotWhole:
             fprintf(err, "field %lld is not a whole number", t.number);
@@ -435,13 +439,13 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err) {
                     t.degree, t.order, t.degree, t.degree);
             break;
         case faultNoCoefficients:
-            fprintf(err, "no coefficient line comes before the terminator");
+            fprintf(err, "no coefficient %s comes before the terminator", unit);
             break;
         case modelFaultKinds:
             break;
         }
         if (t.count > 1) {
-            fprintf(err, " (%llu lines in all)", t.count);
+            fprintf(err, " (%llu %ss in all)", t.count, unit);
         }
         fprintf(err, "\n");
     }

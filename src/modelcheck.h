@@ -67,8 +67,14 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
 void checkTerminator(ModelCheck *check, unsigned long long lineNo);
 // True when some line has a fault.
 bool checkFoundFaults(const ModelCheck *check);
+// Where the faults stand: the lines of a model file, or the coefficient sets
+// of a record read back (the line numbers given to the check are then the
+// sets' positions, counted from 1).
+enum CheckPlace { placeLine, placeSet };
 // One "Warning: NAME line N: ..." line on err for each kind of fault found,
-// in the order of their first lines.
-void reportModelCheck(const ModelCheck *check, const char *name, FILE *err);
+// in the order of their first lines; for sets, "Warning: NAME: coefficient
+// set N: ...".
+void reportModelCheck(const ModelCheck *check, const char *name, FILE *err,
+                      CheckPlace place = placeLine);
 
 #endif

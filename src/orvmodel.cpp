@@ -7,6 +7,7 @@
 // conversion that fails leaves no file of its own behind and changes none
 // that was there.
 #include "charset.h"
+#include "info.h"
 #include "modelcheck.h"
 #include "names.h"
 #include "pdb.h"
@@ -285,6 +286,7 @@ static int endPrinting() {
 static void printUsage() {
     printf("Usage: orvmodel\n"
            "       orvmodel [--] FILE...\n"
+           "       orvmodel --info [--] FILE.pdb...\n"
            "Writes a geomagnetic model file (.cof) as a one-record Palm OS database file\n"
            "(.pdb) for the Orvendel application, version 1.3 and later.\n"
            "\n"
@@ -294,6 +296,8 @@ static void printUsage() {
            "whose name holds no '.', and the database file is written in the model file's\n"
            "folder, named after the file up to its first '.', with \".pdb\".\n"
            "\n"
+           "  -i, --info     show what each database file FILE.pdb holds, as the handheld\n"
+           "                 reads it; writes nothing (status 0 when each is a sound one)\n"
            "  -h, --help     print this help and exit (also /? on Windows)\n"
            "  -V, --version  print the version and exit\n"
            "  --             end of options: every argument after it is a FILE\n"
@@ -302,13 +306,44 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
+// --info: each database file named in turn, a blank line between; one that
+// fails does not stop the rest. Nothing is written and nothing is read from
+// standard input. Returns the exit status.
+static int reportDatabaseFiles(char *const *files, int fileCount) {
+    if (fileCount == 0) {
+        fprintf(stderr, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
+        return 2;
+    }
+    int status = 0;
+    bool shown = false;
+    for (int i = 0; i < fileCount; i++) {
+        ArgumentFiles named;
+        if (!expandArgument(files[i], &named)) {
+            fprintf(stderr, "Error: could not find %s\n", files[i]);
+            status = 1;
+        }
+        for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
+            InfoResult result = reportDatabaseFile(path, shown, stdout, stderr);
+            shown = shown || result.shown;
+            status = result.sound ? status : 1;
+        }
+    }
+    if (!outputWritten()) {
+        fprintf(stderr, "Error: could not write to standard output\n");
+        return 1;
+    }
+    return status;
+}
+
 // What the command line asks for, read in one pass: options come before
-// "--", and every other argument is a model file. The first of help, the
+// "--", and every other argument is a model file (with --info, a database
+// file). The first of help, the
 // version or an unknown option decides the run, whatever follows it.
 enum Action { actionConvert, actionHelp, actionVersion, actionUnknownOption };
 
 struct Request {
     Action action;
+    bool info; // --info: the files are database files to report on
     const char *unknownOption;
     char **files; // the model files named, in their order
     int fileCount;
@@ -317,7 +352,7 @@ struct Request {
 // Reads argv into request; the files are gathered at the front of argv's
 // own array, past argv[0].
 static void readCommandLine(int argc, char **argv, Request *request) {
-    *request = {actionConvert, nullptr, argv + 1, 0};
+    *request = {actionConvert, false, nullptr, argv + 1, 0};
     bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
         char *arg = argv[i];
@@ -329,6 +364,8 @@ static void readCommandLine(int argc, char **argv, Request *request) {
                    isSystemHelpOption(arg)) {
             request->action = actionHelp;
             return;
+        } else if (strcmp(arg, "-i") == 0 || strcmp(arg, "--info") == 0) {
+            request->info = true;
         } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
             request->action = actionVersion;
             return;
@@ -388,6 +425,9 @@ int main(int argc, char **argv) {
         return 2;
     case actionConvert:
         break;
+    }
+    if (request.info) {
+        return reportDatabaseFiles(request.files, request.fileCount);
     }
 
     printf("Create Model DataBase for Palm OS Orvendel Application\n"

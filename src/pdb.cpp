@@ -1,5 +1,5 @@
-// The database file's front: the header and the record list, written as
-// the layout in pdb.h says, every integer most significant byte first.
+// The database file: its front written as the layout in pdb.h says, every
+// integer most significant byte first, and a database file read back.
 #include "pdb.h"
 
 #include "charset.h"
@@ -49,4 +49,184 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
     const uint8_t gap[2] = {0, 0};
     return fwrite(&pdbHeader, sizeof pdbHeader, 1, fd) == 1 &&
            fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
+}
+
+// The reader of database files.
+
+namespace {
+
+// The file as a stream of bytes, counted as they go by.
+struct DatabaseIn {
+    FILE *file;
+    unsigned long long pos; // bytes read so far
+    bool failed;
+};
+
+// Reads up to size bytes; fewer only at the end of the file or on a failure.
+size_t readBytes(DatabaseIn *in, void *to, size_t size) {
+    size_t n = fread(to, 1, size, in->file);
+    in->pos += n;
+    if (n < size && ferror(in->file)) {
+        in->failed = true;
+    }
+    return n;
+}
+
+// Reads the bytes up to offset end (to the file's end when end is past it),
+// handing them to sink when it is not nullptr.
+void readUpTo(DatabaseIn *in, unsigned long long end, RecordSink sink, void *context) {
+    char block[8192];
+    while (in->pos < end && !in->failed) {
+        unsigned long long left = end - in->pos;
+        size_t want = left < sizeof block ? static_cast<size_t>(left) : sizeof block;
+        size_t n = readBytes(in, block, want);
+        if (n > 0 && sink != nullptr) {
+            sink(context, block, n);
+        }
+        if (n < want) {
+            return;
+        }
+    }
+}
+
+uint32_t getlong(const uint8_t *l) {
+    return static_cast<uint32_t>(l[0]) << 24 | static_cast<uint32_t>(l[1]) << 16 |
+           static_cast<uint32_t>(l[2]) << 8 | l[3];
+}
+
+uint16_t getshort(const uint8_t *s) {
+    return static_cast<uint16_t>(s[0] << 8 | s[1]);
+}
+
+bool printable(const char *text, size_t len) {
+    for (size_t i = 0; i < len; i++) {
+        if (text[i] < 0x20 || text[i] > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the first len bytes of a header (len may be short of a whole one)
+// can be a Palm database's: a name that ends within its 32 bytes, and a type
+// and a creator of four printable characters each.
+bool headerLooksRight(const PDBHeader *h, size_t len) {
+    if (len >= sizeof h->name && memchr(h->name, '\0', sizeof h->name) == nullptr) {
+        return false;
+    }
+    size_t typeStart = offsetof(PDBHeader, type);
+    if (len <= typeStart) {
+        return true;
+    }
+    size_t idLen = len - typeStart < 8 ? len - typeStart : 8;
+    return printable(h->type, idLen);
+}
+
+} // namespace
+
+PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context) {
+    memset(info, 0, sizeof *info);
+    DatabaseIn in = {file, 0, false};
+    PDBHeader header;
+    memset(&header, 0, sizeof header);
+    size_t got = readBytes(&in, &header, sizeof header);
+    if (in.failed) {
+        return pdbReadFailed;
+    }
+    info->fileSize = got;
+    if (got == 0 || !headerLooksRight(&header, got)) {
+        return pdbNotDatabase;
+    }
+    if (got < sizeof header) {
+        return pdbCutShort;
+    }
+    memcpy(info->name, header.name, sizeof header.name);
+    info->attributes = getshort(header.flags);
+    info->version = getshort(header.version);
+    info->creationTime = getlong(header.creationTime);
+    info->modificationTime = getlong(header.modificationTime);
+    memcpy(info->type, header.type, sizeof header.type);
+    memcpy(info->creator, header.creator, sizeof header.creator);
+    info->numRecords = getshort(header.numRecords);
+    info->resource = (info->attributes & pdbResourceFlag) != 0;
+
+    // The record list: where each record begins. A record runs up to the
+    // next one's start, the last one to the end of the file.
+    const unsigned long long listEnd =
+        sizeof header + static_cast<unsigned long long>(info->numRecords) * sizeof(PDBRecordEntry);
+    unsigned long long first = 0;
+    unsigned long long second = 0;
+    unsigned long long lowest = ~0ull;
+    unsigned long long highest = 0;
+    unsigned long long previous = 0;
+    bool inOrder = true;
+    for (unsigned i = 0; i < info->numRecords; i++) {
+        PDBRecordEntry entry;
+        size_t n = readBytes(&in, &entry, sizeof entry);
+        if (n < sizeof entry) {
+            info->fileSize = in.pos;
+            return in.failed ? pdbReadFailed : pdbListOutside;
+        }
+        unsigned long long offset = getlong(entry.offset);
+        if (i == 0) {
+            first = offset;
+        } else if (i == 1) {
+            second = offset;
+        }
+        inOrder = inOrder && (i == 0 || offset >= previous);
+        previous = offset;
+        lowest = offset < lowest ? offset : lowest;
+        highest = offset > highest ? offset : highest;
+    }
+
+    // The rest of the file, the first record handed on as it goes by.
+    unsigned long long firstEnd = ~0ull;
+    if (info->numRecords > 0) {
+        readUpTo(&in, first, nullptr, nullptr);
+        if (info->numRecords > 1) {
+            firstEnd = second;
+        }
+        if (firstEnd > first) {
+            readUpTo(&in, firstEnd, sink, context);
+        }
+    }
+    readUpTo(&in, ~0ull, nullptr, nullptr);
+    info->fileSize = in.pos;
+    if (in.failed) {
+        return pdbReadFailed;
+    }
+    if (info->numRecords == 0) {
+        return pdbDone;
+    }
+    if (lowest < listEnd || highest > in.pos) {
+        return pdbListOutside;
+    }
+    if (!inOrder) {
+        return pdbRecordTooBig;
+    }
+    info->recordOffset = first;
+    info->recordSize = (info->numRecords > 1 ? second : in.pos) - first;
+    return pdbDone;
+}
+
+void formatPalmTime(uint32_t palmTime, char *out) {
+    // Days and seconds since 1970-01-01, then the civil date of the day
+    // count (the proleptic Gregorian calendar, in eras of 400 years).
+    long long t = static_cast<long long>(palmTime) - static_cast<long long>(pdbEpochOffset);
+    long long days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+    long long secs = t - days * 86400;
+    long long z = days + 719468;
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    long long day = doy - (153 * mp + 2) / 5 + 1;
+    long long month = mp < 10 ? mp + 3 : mp - 9;
+    long long year = yoe + era * 400 + (month <= 2);
+    // A 32-bit time lies between the years 1904 and 2040: four digits.
+    snprintf(out, pdbTimeTextSize, "%04u-%02u-%02u %02u:%02u:%02u UTC",
+             static_cast<unsigned>(year % 10000), static_cast<unsigned>(month % 100),
+             static_cast<unsigned>(day % 100), static_cast<unsigned>(secs / 3600 % 100),
+             static_cast<unsigned>(secs / 60 % 60), static_cast<unsigned>(secs % 60));
 }

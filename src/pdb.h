@@ -67,4 +67,44 @@ void setshort(uint8_t *s, uint16_t value);
 bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char *dbType,
                  const char *creatorID);
 
+// What the reader of a database file found.
+enum PDBStatus {
+    pdbDone,
+    pdbNotDatabase,  // not a Palm database file (an empty file among them)
+    pdbCutShort,     // the file ends inside the database header
+    pdbListOutside,  // the record list runs past the end of the file or points outside it
+    pdbRecordTooBig, // a record ends before it begins: it would be larger than the file
+    pdbReadFailed,   // the file could not be read
+};
+
+// A database file's header as numbers and text, and where its first record
+// lies.
+struct PDBInfo {
+    char name[33]; // NUL-terminated
+    uint16_t attributes;
+    uint16_t version;
+    uint32_t creationTime; // seconds since 1904-01-01
+    uint32_t modificationTime;
+    char type[5]; // NUL-terminated
+    char creator[5];
+    uint16_t numRecords;
+    bool resource;                   // the resource attribute is set
+    unsigned long long recordOffset; // the first record's, when there is one
+    unsigned long long recordSize;
+    unsigned long long fileSize; // bytes read, up to the end or up to a failure
+};
+
+// Receives the first record's bytes, len at a time, as the reader reads them.
+typedef void (*RecordSink)(void *context, const char *bytes, size_t len);
+
+// Reads the database file open on file from its start to its end, through a
+// buffer of its own; each byte is read once and nothing is sought. The first
+// record's bytes go to sink (when not nullptr) as they come, before the
+// file's end is known: what they are worth is told by the status alone.
+PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context);
+// A time of the header as "YYYY-MM-DD HH:MM:SS UTC" in out, which has room
+// for pdbTimeTextSize characters.
+const size_t pdbTimeTextSize = 32;
+void formatPalmTime(uint32_t palmTime, char *out);
+
 #endif

@@ -94,6 +94,9 @@ enum OpenStatus {
     openAmbiguous, // several files match the name without regard to case
 };
 
+// Opens the file path for reading in binary mode: a file on a disk (on
+// Windows, never a device). nullptr when it cannot be opened.
+FILE *openForReading(const char *path);
 // Opens the model file path for reading in binary mode. Where no entry has
 // the name as written and the file system tells letter case apart, opens the
 // one regular file in its folder whose name equals the last part of path

@@ -213,6 +213,10 @@ static void listMatches(char *const *names, size_t count, char *list, size_t siz
     }
 }
 
+FILE *openForReading(const char *path) {
+    return fopen(path, "rb");
+}
+
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize) {
     matches[0] = '\0';
     FILE *file = fopen(path, "rb");

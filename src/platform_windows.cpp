@@ -502,9 +502,7 @@ static bool isDeviceName(const char *path) {
 // The system finds a name without regard to letter case itself. Only a
 // file on a disk is a model file: a device is not opened at all, and what
 // else opens (a pipe, the console) is refused.
-FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t) {
-    matches[0] = '\0';
-    *status = openMissing;
+FILE *openForReading(const char *path) {
     WideName name;
     if (isDeviceName(path) || !wideName(path, &name)) {
         return nullptr;
@@ -522,9 +520,14 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t)
     FILE *file = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
         fd >= 0 ? _close(fd) : CloseHandle(handle);
-        return nullptr;
     }
-    *status = openDone;
+    return file;
+}
+
+FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t) {
+    matches[0] = '\0';
+    FILE *file = openForReading(path);
+    *status = file != nullptr ? openDone : openMissing;
     return file;
 }
 

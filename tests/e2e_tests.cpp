@@ -1699,6 +1699,112 @@ TEST(CommandLine, Options) {
     }
 }
 
+// What --info shows of a database file the program wrote; the times as the
+// system's own clock functions show the header's.
+std::string infoReport(const std::string &path, const std::string &db, const std::string &name,
+                       const std::string &model, const std::string &coefficients) {
+    std::string times[2];
+    for (int i = 0; i < 2; i++) {
+        time_t t =
+            static_cast<time_t>(static_cast<long long>(bigEndian(db, 36 + 4 * i)) - 2082844800LL);
+        char text[32];
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", gmtime(&t));
+        times[i] = text;
+    }
+    return path + "\n  database name   " + name +
+           "\n  type, creator   data, OrVd: a model database for the Orvendel application\n"
+           "  version         12\n  created         " +
+           times[0] + "\n  modified        " + times[1] + "\n  record          " +
+           std::to_string(db.size() - 88) + " bytes (the handheld holds at most 65,535)\n" +
+           "  model           " + model + "\n  coefficients    " + coefficients +
+           "\n  terminator      present\n";
+}
+
+TEST(CommandLine, InfoOnDatabaseFiles) {
+    Scratch scratch;
+    writeFile(scratch.path("WMM.COF"), wmmModel);
+    writeFile(scratch.path("crlf.COF"), withCrLf(wmmModel));
+    writeFile(scratch.path("abc.cof"), workedModel);
+    Launch write;
+    write.args = {"WMM.COF", "crlf.COF", "abc.cof"};
+    ASSERT_EQ(runProgram(scratch, "", write).status, 0);
+    const std::string wmm = readFile(scratch.path("WMM.pdb"));
+    const std::string crlf = readFile(scratch.path("crlf.pdb"));
+    const std::string worked = readFile(scratch.path("abc.pdb"));
+    ASSERT_EQ(wmm.substr(wmm.size() < 88 ? 0 : 88), wmmRecord);
+    ASSERT_EQ(crlf.substr(crlf.size() < 88 ? 0 : 88), wmmRecord);
+    ASSERT_EQ(worked.substr(worked.size() < 88 ? 0 : 88), workedRecord);
+    const std::string wmmCoefficients = "5 sets of six fields, degrees 1 to 2, in order";
+    const std::string wmmReport =
+        infoReport("WMM.pdb", wmm, "WMM", "WMM-TEST, epoch 2025.0", wmmCoefficients);
+
+    // Files of the program: each in turn, a blank line between; nothing is
+    // written and standard input is not read.
+    std::set<std::string> before = entriesBelow(scratch.dir);
+    Launch info;
+    info.args = {"--info", "WMM.pdb", "crlf.pdb", "abc.pdb"};
+    Outcome run = runProgram(scratch, "typed\n", info);
+    EXPECT_EQ(run.out,
+              wmmReport + "\n" +
+                  infoReport("crlf.pdb", crlf, "crlf", "WMM-TEST, epoch 2025.0", wmmCoefficients) +
+                  "\n" +
+                  infoReport("abc.pdb", worked, "abc", "MODEL-X, epoch 10.5",
+                             "3 sets of six fields, degrees 1 to 10, out of order"));
+    EXPECT_EQ(run.err, "Warning: abc.pdb: coefficient set 3: degree 10, order 0 where degree 2, "
+                       "order 0 belongs\n"
+                       "Warning: abc.pdb: coefficient set 3: the terminator comes after degree "
+                       "10, order 0; degree 10 runs to order 10\n");
+    EXPECT_EQ(run.status, 1);
+    if (run.inputTaken >= 0) {
+        EXPECT_EQ(run.inputTaken, 0) << "standard input was read";
+    }
+    EXPECT_EQ(entriesBelow(scratch.dir), before);
+    EXPECT_EQ(readFile(scratch.path("WMM.pdb")), wmm);
+
+    info.args = {"-i", "WMM.pdb"};
+    run = runProgram(scratch, "", info);
+    EXPECT_EQ(run.out, wmmReport);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+
+    // Files that are no database file: one error line each, and the others
+    // are still read.
+    std::string pastTheEnd = wmm;
+    pastTheEnd[80] = '\x7F'; // the record's offset, far past the end
+    std::string listOfMany = wmm.substr(0, 76) + "\xFF\xFF" + std::string(22, ' ');
+    writeFile(scratch.path("empty.pdb"), "");
+    writeFile(scratch.path("h50.pdb"), wmm.substr(0, 50));
+    writeFile(scratch.path("past.pdb"), pastTheEnd);
+    writeFile(scratch.path("many.pdb"), listOfMany);
+    ASSERT_TRUE(fs::create_directory(scratch.path("sub")));
+    before = entriesBelow(scratch.dir);
+    info.args = {"--info",   "empty.pdb", "h50.pdb", "WMM.COF", "past.pdb",
+                 "many.pdb", "sub",       "WMM.pdb", "none.pdb"};
+    run = runProgram(scratch, "", info);
+    EXPECT_EQ(run.out, wmmReport);
+    EXPECT_EQ(run.err,
+              "Error: empty.pdb is empty: not a Palm database file\n"
+              "Error: h50.pdb is cut short: it ends inside the database header (50 of 78 bytes)\n"
+              "Error: WMM.COF is not a Palm database file\n"
+              "Error: past.pdb: the record list points outside the file\n"
+              "Error: many.pdb: the record list runs past the end of the file\n"
+              "Error: could not read sub\n"
+              "Error: could not read none.pdb\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(entriesBelow(scratch.dir), before);
+
+    // Options: -- ends them; a run without a file is a usage error.
+    info.args = {"--info", "--", "-x.pdb"};
+    run = runProgram(scratch, "", info);
+    EXPECT_EQ(run.err, "Error: could not read -x.pdb\n");
+    EXPECT_EQ(run.status, 1);
+    info.args = {"--info"};
+    run = runProgram(scratch, "", info);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
+    EXPECT_EQ(run.status, 2);
+}
+
 TEST(CommandLine, FullWindowsPath) {
     if (!onWindows) {
         GTEST_SKIP() << "a Windows path";

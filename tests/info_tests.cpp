@@ -1,0 +1,421 @@
+// Unit tests of the reader of database files and of the report of --info.
+#include "crlf.h"
+#include "info.h"
+#include "pdb.h"
+#include "platform.h"
+#include "record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch file's path, removed when the test ends.
+struct ScratchPath {
+    std::string path;
+    ScratchPath() {
+        static std::mt19937_64 random{std::random_device{}() ^
+                                      static_cast<unsigned long long>(time(nullptr))};
+        path = (fs::temp_directory_path() / ("orvmodel-info-" + std::to_string(random()) + ".pdb"))
+                   .string();
+    }
+    ~ScratchPath() { remove(path.c_str()); }
+    // The file, new and empty, open for update.
+    FILE *open() {
+        FILE *f = fopen(path.c_str(), "w+b");
+        EXPECT_NE(f, nullptr) << path;
+        return f;
+    }
+};
+
+std::string readAll(FILE *f) {
+    std::string bytes;
+    rewind(f);
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, f)) > 0) {
+        bytes.append(block, n);
+    }
+    return bytes;
+}
+
+void writeAll(const std::string &path, const std::string &bytes) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(fclose(f), 0);
+}
+
+// 2026-12-22 05:39:12 UTC.
+long long fixedClock() {
+    return 1797917952LL;
+}
+
+// The database file the program writes of model, at the fixed time.
+std::string programDatabase(const std::string &name, const std::string &model) {
+    readClock = fixedClock;
+    ScratchPath outPath;
+    ScratchPath inPath;
+    FILE *out = outPath.open();
+    FILE *in = inPath.open();
+    EXPECT_TRUE(out != nullptr && in != nullptr);
+    fwrite(model.data(), 1, model.size(), in);
+    rewind(in);
+    static TextFile text;
+    textOpen(&text, in, textBufferSize);
+    EXPECT_TRUE(writeHeader(out, name.c_str(), 12, "data", "OrVd"));
+    EXPECT_EQ(convert(&text, out).status, convertDone);
+    std::string bytes = readAll(out);
+    fclose(in);
+    fclose(out);
+    readClock = systemClock;
+    return bytes;
+}
+
+std::string u32(uint32_t v) {
+    std::string s(4, '\0');
+    setlong(reinterpret_cast<uint8_t *>(&s[0]), v);
+    return s;
+}
+
+std::string u16(uint16_t v) {
+    std::string s(2, '\0');
+    setshort(reinterpret_cast<uint8_t *>(&s[0]), v);
+    return s;
+}
+
+// A database file of any kind, written here byte by byte: its records
+// follow the record list and two zero bytes, unless offsets says where
+// the list points.
+std::string palmFile(const std::string &name, const char *typeCreator, uint16_t attributes,
+                     const std::vector<std::string> &records, std::vector<uint32_t> offsets = {}) {
+    std::string f = name + std::string(32 - name.size(), '\0');
+    f += u16(attributes) + u16(1) + u32(3000000000u) + u32(3000000000u) + std::string(16, '\0');
+    f += std::string(typeCreator, 8) + std::string(8, '\0') +
+         u16(static_cast<uint16_t>(records.size()));
+    uint32_t at = static_cast<uint32_t>(78 + 8 * records.size() + 2);
+    for (size_t i = 0; i < records.size(); i++) {
+        f += u32(i < offsets.size() ? offsets[i] : at) + std::string(4, '\0');
+        at += static_cast<uint32_t>(records[i].size());
+    }
+    f += std::string(2, '\0');
+    for (const std::string &r : records) {
+        f += r;
+    }
+    return f;
+}
+
+struct Report {
+    std::string out;
+    std::string err;
+    InfoResult result;
+};
+
+Report reportOf(const std::string &bytes, const char *shownName = "M.pdb") {
+    ScratchPath file;
+    writeAll(file.path, bytes);
+    // The report names the file as it was named: here by a short name.
+    ScratchPath outPath;
+    ScratchPath errPath;
+    FILE *out = outPath.open();
+    FILE *err = errPath.open();
+    Report r;
+    r.result = reportDatabaseFile(file.path.c_str(), false, out, err);
+    r.out = readAll(out);
+    r.err = readAll(err);
+    fclose(out);
+    fclose(err);
+    auto rename = [&](std::string &text) {
+        for (size_t at; (at = text.find(file.path)) != std::string::npos;) {
+            text.replace(at, file.path.size(), shownName);
+        }
+    };
+    rename(r.out);
+    rename(r.err);
+    return r;
+}
+
+const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n"
+                             "  1  0  -29000.5       0.0       11.0        0.0\n"
+                             "  1  1   -1500.2    4600.7        9.5      -20.5\n"
+                             "  2  0   -2500.6       0.0      -11.5        0.0\n"
+                             "  2  1    2900.1   -3100.6       -5.5      -27.5\n"
+                             "  2  2    1600.3    -800.1       -8.5      -12.5\n"
+                             "999999999999999999999999999999999999999999999999\n"
+                             "999999999999999999999999999999999999999999999999\n";
+const std::string workedModel = "    10.5      MODEL-X      01/01/05\n"
+                                "  1  0  -123.4       0.0       1.2       0.0\n"
+                                "  1  1   -12.3     234.5       7.8      -9.1\n"
+                                " 10  0     4.5       0.0       0.0       0.0\n"
+                                "999\n"
+                                "999\n";
+
+// A model of the published layout up to degree, in order.
+std::string modelOfDegree(int degree, bool terminated) {
+    std::string m = "    2020.0            BIG        12/10/2019\n";
+    for (int n = 1; n <= degree; n++) {
+        for (int k = 0; k <= n; k++) {
+            char line[80];
+            snprintf(line, sizeof line, "%3d%3d  -29404.5    4652.5      6.7     -25.1\n", n, k);
+            m += line;
+        }
+    }
+    return terminated ? m + "99999\n" : m;
+}
+
+const std::string modelKind = "  type, creator   data, OrVd: a model database for the Orvendel "
+                              "application\n  version         12\n"
+                              "  created         2026-12-22 05:39:12 UTC\n"
+                              "  modified        2026-12-22 05:39:12 UTC\n";
+
+std::string front(const std::string &name) {
+    return "M.pdb\n  database name   " + name + "\n" + modelKind;
+}
+
+TEST(Info, DatabaseFilesTheProgramWrites) {
+    struct Row {
+        const char *what;
+        std::string db;
+        std::string out;
+        std::string err;
+        bool sound;
+    };
+    const std::string wmmReport =
+        front("WMM") + "  record          " +
+        std::to_string(programDatabase("WMM", wmmModel).size() - 88) +
+        " bytes (the handheld holds at most 65,535)\n"
+        "  model           WMM-TEST, epoch 2025.0\n"
+        "  coefficients    5 sets of six fields, degrees 1 to 2, in order\n"
+        "  terminator      present\n";
+    const Row rows[] = {
+        {"a sound model", programDatabase("WMM", wmmModel), wmmReport, "", true},
+        {"the same from CR LF", programDatabase("WMM", withCrLf(wmmModel)), wmmReport, "", true},
+        {"the worked example", programDatabase("abc", workedModel),
+         front("abc") + "  record          94 bytes (the handheld holds at most 65,535)\n"
+                        "  model           MODEL-X, epoch 10.5\n"
+                        "  coefficients    3 sets of six fields, degrees 1 to 10, out of order\n"
+                        "  terminator      present\n",
+         "Warning: M.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 belongs\n"
+         "Warning: M.pdb: coefficient set 3: the terminator comes after degree 10, order 0; "
+         "degree 10 runs to order 10\n",
+         false},
+        {"a record over 65,535 bytes", programDatabase("BIG", modelOfDegree(70, true)),
+         front("BIG") + "  record          83,671 bytes, more than the handheld holds (at most "
+                        "65,535)\n"
+                        "  model           BIG, epoch 2020.0\n"
+                        "  coefficients    2,555 sets of six fields, degrees 1 to 70, in order\n"
+                        "  terminator      present\n",
+         "Warning: M.pdb: the record is 83671 bytes long; the handheld holds at most 65535\n",
+         false},
+        {"no terminator", programDatabase("BIG", modelOfDegree(1, false)),
+         front("BIG") + "  record          78 bytes (the handheld holds at most 65,535)\n"
+                        "  model           BIG, epoch 2020.0\n"
+                        "  coefficients    2 sets of six fields, degree 1, in order\n"
+                        "  terminator      missing\n",
+         "Warning: M.pdb: the record ends without a terminator line\n", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Report r = reportOf(row.db);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(r.result.sound, row.sound);
+        EXPECT_TRUE(r.result.shown);
+    }
+}
+
+// Records the program would not write, read as the handheld reads them.
+TEST(Info, RecordsReadAsTheHandheldReadsThem) {
+    struct Row {
+        const char *what;
+        std::string record;
+        std::string fields; // the model and coefficients lines' values
+        std::string err;
+    };
+    const std::string longDigits(200, '7');
+    const Row rows[] = {
+        {"a short last set", "10.5 M  1 0 1.0 2.0 3.0 4.0  1 1 5.0 6.0 9\n",
+         "M, epoch 10.5\n  coefficients    1 set of six fields, then 4 fields, degree 1, in order",
+         "Warning: M.pdb: coefficient set 2: the set holds 4 fields, not 6\n"},
+        {"an epoch that is no number", "x10.5 M  1 0 1.0 2.0 3.0 4.0  1 1 5.0 6.0 7.0 8.0 999\n",
+         "M, epoch x10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: the record does not begin with a number (the model's epoch)\n"},
+        {"a long number, and a long field that is none",
+         "10.5 M  1 0 " + longDigits + ".5 2 3 4  1 1 5 " + longDigits + "x 7 8 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: coefficient set 2: field 4 is not a number\n"},
+        {"a long degree, shown cut", "10.5 M  " + longDigits + " 0 1 2 3 4 999\n",
+         "M, epoch 10.5\n  coefficients    1 set of six fields, degree 7777777777777, out of order",
+         "Warning: M.pdb: coefficient set 1: degree 77777777777777777777..., order 0 where degree "
+         "1, order 0 belongs\nWarning: M.pdb: coefficient set 1: the terminator comes after degree "
+         "1, order 0; degree 1 runs to order 1\n"},
+        {"an LF inside the record is no separator", "10.5 M  1 0 1 2 3\n4 5  1 1 5 6 7 8 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: coefficient set 1: field 5 is not a number\n"},
+        {"a terminator without a line end", "10.5 M  1 0 1 2 3 4  1 1 5 6 7 8 999",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
+        {"a terminator with spaces after it", "10.5 M  1 0 1 2 3 4  1 1 5 6 7 8 999   \n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
+        {"a terminator with spaces after it and no line end",
+         "10.5 M  1 0 1 2 3 4  1 1 5 6 7 8 999.0   ",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
+        {"a last field with a 9 and a space after it", "10.5 M  1 0 1 2 3 4  1 1 5 6 7 9.5 ",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+        {"the terminator glued to the name", "10.5 MODEL-X999\n",
+         "MODEL-X999, epoch 10.5\n  coefficients    none",
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+        {"an empty record", "", "none\n  coefficients    none",
+         "Warning: M.pdb: the record does not begin with a number (the model's epoch)\n"
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Report r = reportOf(palmFile("M", "dataOrVd", 8, {row.record}));
+        size_t model = r.out.find("  model           ");
+        size_t terminator = r.out.find("\n  terminator");
+        ASSERT_NE(model, std::string::npos);
+        ASSERT_NE(terminator, std::string::npos);
+        EXPECT_EQ(r.out.substr(model + 18, terminator - model - 18), row.fields);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(r.result.sound, row.err.empty());
+    }
+}
+
+TEST(Info, DatabaseFilesOfAnotherKind) {
+    const std::string head = "M.pdb\n  database name   Doc\n";
+    const std::string times = "  version         1\n"
+                              "  created         1999-01-24 05:20:00 UTC\n"
+                              "  modified        1999-01-24 05:20:00 UTC\n";
+    struct Row {
+        const char *what;
+        std::string db;
+        std::string typeLine;
+        std::string rest;
+    };
+    const Row rows[] = {
+        {"a document database", palmFile("Doc", "TEXtREAd", 0, {"header", "text"}), "TEXt, REAd",
+         "  records         2\n  kind            not a model database for the Orvendel "
+         "application (another type and creator)\n"},
+        {"another creator", palmFile("Doc", "dataXXXX", 8, {"10.5 M 9\n"}), "data, XXXX",
+         "  records         1\n  kind            not a model database for the Orvendel "
+         "application (another creator)\n"},
+        {"a resource database", palmFile("Doc", "dataOrVd", 1, {"10.5 M 9\n"}), "data, OrVd",
+         "  records         1\n  kind            not a model database for the Orvendel "
+         "application (a resource database)\n"},
+        {"two records", palmFile("Doc", "dataOrVd", 8, {"10.5 M 9\n", "x"}), "data, OrVd",
+         "  records         2\n  kind            not a model database for the Orvendel "
+         "application (2 records, not one)\n"},
+        {"no record", palmFile("Doc", "dataOrVd", 8, {}), "data, OrVd",
+         "  records         0\n  kind            not a model database for the Orvendel "
+         "application (no record)\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Report r = reportOf(row.db);
+        EXPECT_EQ(r.out, head + "  type, creator   " + row.typeLine + "\n" + times + row.rest);
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(r.result.sound);
+    }
+}
+
+TEST(Info, FilesThatAreNoDatabase) {
+    const std::string sound = programDatabase("WMM", wmmModel);
+    std::string listOfMany = sound.substr(0, 76) + u16(65535) + std::string(22, 'x');
+    std::string offsetPastEnd = sound;
+    offsetPastEnd.replace(78, 4, u32(static_cast<uint32_t>(sound.size() + 1)));
+    std::string offsetInHeader = sound;
+    offsetInHeader.replace(78, 4, u32(40));
+    struct Row {
+        const char *what;
+        std::string bytes;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"an empty file", "", "Error: M.pdb is empty: not a Palm database file\n"},
+        {"50 bytes of a header", sound.substr(0, 50),
+         "Error: M.pdb is cut short: it ends inside the database header (50 of 78 bytes)\n"},
+        {"a model file", wmmModel, "Error: M.pdb is not a Palm database file\n"},
+        {"a short text", "10.5 M",
+         "Error: M.pdb is cut short: it ends inside the database "
+         "header (6 of 78 bytes)\n"},
+        {"a type that is no text", sound.substr(0, 60) + std::string("da\1a") + sound.substr(64),
+         "Error: M.pdb is not a Palm database file\n"},
+        {"a list of 65,535 entries in 100 bytes", listOfMany,
+         "Error: M.pdb: the record list runs past the end of the file\n"},
+        {"an offset past the end", offsetPastEnd,
+         "Error: M.pdb: the record list points outside the file\n"},
+        {"an offset into the header", offsetInHeader,
+         "Error: M.pdb: the record list points outside the file\n"},
+        {"records out of order", palmFile("M", "dataOrVd", 8, {"ab", "cd"}, {97, 96}),
+         "Error: M.pdb: a record is larger than the file (the record list is out of order)\n"},
+    };
+    ASSERT_EQ(listOfMany.size(), 100u);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Report r = reportOf(row.bytes);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_FALSE(r.result.sound);
+        EXPECT_FALSE(r.result.shown);
+    }
+}
+
+TEST(Info, ReaderHandsOnTheRecordAndItsPlace) {
+    const std::string record = "10.5 M  1 0 1 2 3 4 9\n";
+    std::string db = palmFile("M", "dataOrVd", 8, {record, "second"});
+    ScratchPath file;
+    writeAll(file.path, db);
+    FILE *f = fopen(file.path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string got;
+    PDBInfo info;
+    PDBStatus status = readDatabase(
+        f, &info,
+        [](void *context, const char *bytes, size_t len) {
+            static_cast<std::string *>(context)->append(bytes, len);
+        },
+        &got);
+    fclose(f);
+    EXPECT_EQ(status, pdbDone);
+    EXPECT_EQ(got, record);
+    EXPECT_EQ(info.recordOffset, 78u + 16 + 2);
+    EXPECT_EQ(info.recordSize, record.size());
+    EXPECT_EQ(info.fileSize, db.size());
+    EXPECT_EQ(info.numRecords, 2);
+    EXPECT_EQ(info.attributes, 8);
+    EXPECT_EQ(info.version, 1);
+    EXPECT_STREQ(info.name, "M");
+    EXPECT_STREQ(info.type, "data");
+    EXPECT_STREQ(info.creator, "OrVd");
+    EXPECT_FALSE(info.resource);
+}
+
+TEST(Info, TimesFromTheHandheldsEpoch) {
+    const struct {
+        uint32_t palm;
+        const char *text;
+    } rows[] = {
+        {0, "1904-01-01 00:00:00 UTC"},
+        {pdbEpochOffset - 1, "1969-12-31 23:59:59 UTC"},
+        {pdbEpochOffset, "1970-01-01 00:00:00 UTC"},
+        {pdbEpochOffset + 1709251199u, "2024-02-29 23:59:59 UTC"},
+        {pdbEpochOffset + 1797917952u, "2026-12-22 05:39:12 UTC"},
+        {0xFFFFFFFFu, "2040-02-06 06:28:15 UTC"},
+    };
+    for (const auto &row : rows) {
+        char text[pdbTimeTextSize];
+        formatPalmTime(row.palm, text);
+        EXPECT_STREQ(text, row.text) << row.palm;
+    }
+}
+
+} // namespace
