@@ -134,3 +134,39 @@ CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size
     *outLen = count;
     return status;
 }
+
+// Appends the UTF-8 form of character c at out[*n], where it fits in size
+// bytes with room for a NUL.
+static void putUtf8(unsigned long c, char *out, size_t size, size_t *n) {
+    unsigned char bytes[3];
+    size_t len = 0;
+    if (c < 0x80) {
+        bytes[len++] = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+        bytes[len++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        bytes[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+        bytes[len++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        bytes[len++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    if (*n + len < size) {
+        memcpy(out + *n, bytes, len);
+        *n += len;
+    }
+}
+
+void fromWindows1252(const char *text, size_t len, char *out, size_t size) {
+    size_t n = 0;
+    for (size_t i = 0; i < len; i++) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        unsigned long c = byte;
+        if (byte >= 0x80 && byte < 0xA0) {
+            c = windows1252High[byte - 0x80] != 0 ? windows1252High[byte - 0x80] : '?';
+        }
+        putUtf8(c, out, size, &n);
+    }
+    if (size > 0) {
+        out[n] = '\0';
+    }
+}

@@ -31,5 +31,9 @@ enum CharsetStatus {
 // Windows-1252, one byte a character. Stops at the first character that
 // Windows-1252 lacks, or the first bytes that are not UTF-8, and says so.
 CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen);
+// The len bytes of Windows-1252 text at text in UTF-8 in out, which has
+// room for size bytes, a NUL included; a byte Windows-1252 has no character
+// for becomes '?'. What does not fit is left out, a character whole.
+void fromWindows1252(const char *text, size_t len, char *out, size_t size);
 
 #endif

@@ -1,6 +1,7 @@
 // The report of --info; see info.h.
 #include "info.h"
 
+#include "charset.h"
 #include "modelcheck.h"
 #include "pdb.h"
 #include "platform.h"
@@ -197,11 +198,13 @@ void endRecord(RecordReading *r) {
 
 // Prints text as it is, with a control character as '?' and "..." where a
 // field was cut.
+// Text of the file as it may be shown on a terminal: the bytes taken as
+// Windows-1252, the handheld's character set, control characters as '?'.
 void printShown(FILE *out, const char *text, size_t len, bool cut) {
-    for (size_t i = 0; i < len; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        fputc(c < 0x20 || c == 0x7F ? '?' : c, out);
-    }
+    char shown[3 * (fieldKept + 2) + 1];
+    fromWindows1252(text, len, shown, sizeof shown);
+    showableName(shown);
+    fputs(shown, out);
     if (cut) {
         fputs("...", out);
     }

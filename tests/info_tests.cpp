@@ -198,6 +198,9 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
     const Row rows[] = {
         {"a sound model", programDatabase("WMM", wmmModel), wmmReport, "", true},
         {"the same from CR LF", programDatabase("WMM", withCrLf(wmmModel)), wmmReport, "", true},
+        {"an accented name, kept in Windows-1252, shown in UTF-8",
+         programDatabase("M\xC3\xBCller", wmmModel),
+         front("M\xC3\xBCller") + wmmReport.substr(front("WMM").size()), "", true},
         {"the worked example", programDatabase("abc", workedModel),
          front("abc") + "  record          94 bytes (the handheld holds at most 65,535)\n"
                         "  model           MODEL-X, epoch 10.5\n"
