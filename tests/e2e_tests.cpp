@@ -5,7 +5,9 @@
 //
 // Usage: e2e_tests PROGRAM [gtest options]
 #include "crlf.h"
+#include "fixture.h"
 #include "harness.h"
+#include "pdb_front.h"
 
 #include <gtest/gtest.h>
 
@@ -186,16 +188,6 @@ std::string closing(const std::string &model, const std::string &pdb) {
            "Use your Palm Desktop to install " + pdb + ".\n";
 }
 
-const std::string workedModel = "    10.5      MODEL-X      01/01/05\n"
-                                "  1  0  -123.4       0.0       1.2       0.0\n"
-                                "  1  1   -12.3     234.5       7.8      -9.1\n"
-                                " 10  0     4.5       0.0       0.0       0.0\n"
-                                "999\n"
-                                "999\n";
-const std::string workedRecord =
-    "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
-    " 10 0 4.5 0.0 0.0 0.0 999\n";
-
 // A whole, well-formed model of degree 2 in the published layout.
 const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n"
                              "  1  0  -29000.5       0.0       11.0        0.0\n"
@@ -211,32 +203,9 @@ const std::string wmmRecord =
     "  2 2 1600.3 -800.1 -8.5 -12.5 "
     "999999999999999999999999999999999999999999999999\n";
 
-uint32_t bigEndian(const std::string &bytes, size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; i++) {
-        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return v;
-}
-
 // Checks the database file's 88-byte front and returns its record.
 std::string checkDatabase(const std::string &db, const std::string &name, const Outcome &run) {
-    if (db.size() < 88) {
-        ADD_FAILURE() << "database file of " << db.size() << " bytes";
-        return "";
-    }
-    std::string fixed = name + std::string(32 - name.size(), '\0');
-    fixed += std::string("\x00\x08\x00\x0C", 4);
-    EXPECT_EQ(db.substr(0, 36), fixed);
-    uint32_t created = bigEndian(db, 36);
-    EXPECT_EQ(bigEndian(db, 40), created);
-    const long long epoch = 2082844800LL;
-    EXPECT_GE(static_cast<long long>(created), (run.startTime + epoch) % 4294967296LL);
-    EXPECT_LE(static_cast<long long>(created), (run.endTime + epoch) % 4294967296LL);
-    std::string rest = std::string(16, '\0') + "dataOrVd" + std::string(8, '\0') +
-                       std::string("\x00\x01\x00\x00\x00\x58\x00\x00\x00\x00\x00\x00", 12);
-    EXPECT_EQ(db.substr(44, 44), rest);
-    return db.substr(88);
+    return checkedRecord(db, name, run.startTime, run.endTime);
 }
 
 // One file system entry made before a run.
@@ -426,7 +395,7 @@ const std::string simpleRecord = "2025.0 SMALL  1 0 -1.5 0.0 0.1 0.0   1 1 2.5 -
 TEST(Dialogue, NamesAndFiles) {
     const Case cases[] = {
         {"a name without '.' gets .cof; the worked example's faults are only warned of",
-         {file("abc.cof", workedModel)},
+         {file("abc.cof", workedModel())},
          "abc\n",
          "\tabc.cof\n",
          closing("abc", "abc.pdb"),
@@ -434,7 +403,7 @@ TEST(Dialogue, NamesAndFiles) {
          "Warning: abc.cof line 5: the terminator comes after degree 10, order 0; degree 10 runs "
          "to order 10\n",
          0,
-         {{"abc.pdb", "abc", workedRecord}}},
+         {{"abc.pdb", "abc", workedRecord()}}},
         {"letter case stays as typed",
          {file("ABC.COF", wmmModel)},
          "ABC.COF\n",

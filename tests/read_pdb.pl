@@ -1,18 +1,23 @@
 #!/usr/bin/perl
 # Reads a database file written by orvmodel with Palm::PDB and checks what
-# the handheld relies on. Usage: read_pdb.pl FILE START END (the clock in
-# seconds since 1970 before and after the run).
+# the handheld relies on. Usage: read_pdb.pl FILE START END RECORD (the
+# clock in seconds since 1970 before and after the run, and a file holding
+# the record's expected bytes).
 use strict;
 use warnings;
 use Palm::PDB;
 use Palm::Raw;
 
-my ($file, $start, $end) = @ARGV;
+@ARGV == 4 or die "usage: read_pdb.pl FILE START END RECORD\n";
+my ($file, $start, $end, $recordFile) = @ARGV;
+open(my $in, '<:raw', $recordFile) or die "could not open $recordFile: $!\n";
+my $record = do { local $/; <$in> };
+defined $record or die "could not read $recordFile: $!\n";
+close($in) or die "could not close $recordFile: $!\n";
+
 my $pdb = Palm::PDB->new;
 $pdb->Load($file) or die "Palm::PDB could not load $file\n";
 
-my $record = "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
-           . " 10 0 4.5 0.0 0.0 0.0 999\n";
 my @failures;
 sub check {
     my ($what, $got, $want) = @_;

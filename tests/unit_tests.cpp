@@ -1,8 +1,10 @@
 // Unit tests of the header writer, the line compaction and the conversion.
 #include "charset.h"
 #include "crlf.h"
+#include "fixture.h"
 #include "modelcheck.h"
 #include "pdb.h"
+#include "pdb_front.h"
 #include "platform.h"
 #include "record.h"
 #include "squeeze.h"
@@ -100,16 +102,7 @@ TEST(BigEndian, StoresMostSignificantByteFirst) {
 
 TEST(Header, EveryByteForModelAbc) {
     // Clock 0 is 1970-01-01, 2082844800 seconds after the handheld's epoch.
-    std::string expected = "abc" + std::string(29, '\0');
-    expected += bytesOf({0x00, 0x08, 0x00, 0x0C});
-    expected += bytesOf({0x7C, 0x25, 0xB0, 0x80, 0x7C, 0x25, 0xB0, 0x80});
-    expected += std::string(16, '\0');
-    expected += "dataOrVd";
-    expected += std::string(8, '\0');
-    expected += bytesOf({0x00, 0x01});
-    expected += bytesOf({0x00, 0x00, 0x00, 0x58, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-    ASSERT_EQ(expected.size(), 88u);
-    EXPECT_EQ(header("abc", 0), expected);
+    EXPECT_EQ(header("abc", 0), pdbFront(modelFront("abc", 2082844800u)));
 }
 
 TEST(Header, TimesAndNames) {
@@ -129,20 +122,13 @@ TEST(Header, TimesAndNames) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.clock));
-        std::string h = header(c.name, c.clock);
-        std::string name = h.substr(0, 32);
-        EXPECT_EQ(name, c.name + std::string(32 - strlen(c.name), '\0'));
-        uint8_t t[4];
-        setlong(t, c.stored);
-        std::string time(reinterpret_cast<char *>(t), 4);
-        EXPECT_EQ(h.substr(36, 4), time);
-        EXPECT_EQ(h.substr(40, 4), time);
-        EXPECT_EQ(h.substr(44, 4), std::string(4, '\0')); // never backed up
+        // Made and changed at that time, never backed up.
+        EXPECT_EQ(header(c.name, c.clock), pdbFront(modelFront(c.name, c.stored)));
     }
 }
 
 TEST(Header, NameInTheHandheldsCharacterSet) {
-    EXPECT_EQ(header("M\xc3\xbcller", 0).substr(0, 32), "M\xfcller" + std::string(26, '\0'));
+    EXPECT_EQ(header("M\xc3\xbcller", 0), pdbFront(modelFront("M\xfcller", 2082844800u)));
     // Names are checked before; one the handheld cannot show is not written.
     FILE *out = scratchFile();
     EXPECT_FALSE(writeHeader(out, "\xd0\x9a\xd0\xb0", 12, "data", "OrVd"));
@@ -151,9 +137,8 @@ TEST(Header, NameInTheHandheldsCharacterSet) {
 }
 
 TEST(Header, OverlongNameKeepsItsNul) {
-    std::string h = header("0123456789012345678901234567890123456789", 0);
-    EXPECT_EQ(h.substr(0, 32), "0123456789012345678901234567890" + std::string(1, '\0'));
-    EXPECT_EQ(h.substr(32, 2), bytesOf({0x00, 0x08}));
+    EXPECT_EQ(header("0123456789012345678901234567890123456789", 0),
+              pdbFront(modelFront("0123456789012345678901234567890", 2082844800u)));
 }
 
 TEST(RemoveSpaces, Lines) {
@@ -269,15 +254,6 @@ Converted runConvert(const std::string &model, size_t chunk) {
     return c;
 }
 
-const char *workedExample = "    10.5      MODEL-X      01/01/05\n"
-                            "  1  0  -123.4       0.0       1.2       0.0\n"
-                            "  1  1   -12.3     234.5       7.8      -9.1\n"
-                            " 10  0     4.5       0.0       0.0       0.0\n"
-                            "999\n"
-                            "999\n";
-const char *workedRecord = "    10.5 MODEL-X  1 0 -123.4 0.0 1.2 0.0   1 1 -12.3 234.5 7.8 -9.1 "
-                           " 10 0 4.5 0.0 0.0 0.0 999\n";
-
 std::string repeated(const std::string &text, int times) {
     std::string out;
     for (int i = 0; i < times; i++) {
@@ -296,8 +272,8 @@ struct ConvertCase {
 
 const std::vector<ConvertCase> &wellFormedCases() {
     static const std::vector<ConvertCase> cases = {
-        {"worked example", workedExample, workedRecord, true, 5},
-        {"CR LF line ends", withCrLf(workedExample), workedRecord, true, 5},
+        {"worked example", workedModel(), workedRecord(), true, 5},
+        {"CR LF line ends", withCrLf(workedModel()), workedRecord(), true, 5},
         {"lone CR inside a line", "10.5 M\n1\r 0\n999\n", "10.5 M 1 0 999\n", true, 3},
         {"Ctrl-Z ends the input", "10.5 M\n1 0\n\x1A 2 0\n999\n", "10.5 M 1 0 ", false, 2},
         {"Ctrl-Z inside a line", "10.5 M\n1 0\x1A 2 0\n999\n", "10.5 M 1 0 ", false, 2},
@@ -402,7 +378,7 @@ TEST(Convert, WriteFailuresAreReported) {
     }
     setvbuf(full, nullptr, _IONBF, 0); // every write reaches the device
     EXPECT_FALSE(writeHeader(full, "abc", 12, "data", "OrVd"));
-    FILE *in = fileWith(workedExample);
+    FILE *in = fileWith(workedModel());
     std::unique_ptr<TextFile> text = newReader(in, textBufferSize);
     EXPECT_EQ(convert(text.get(), full).status, convertWriteError);
     fclose(in);
@@ -723,7 +699,7 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"several kinds, in the order of their first lines",
          withLine(withLine(model, 9, "  3  2 1 2 3"), 4, "  2  0 x 2 3 4") + end,
          w + "4: field 3 is not a number\n" + w + "9: the line holds 5 fields, not 6\n"},
-        {"the worked example", workedExample,
+        {"the worked example", workedModel(),
          w + "4: degree 10, order 0 where degree 2, order 0 belongs\n" + w +
              "5: the terminator comes after degree 10, order 0; degree 10 runs to order 10\n"},
     };
