@@ -1674,8 +1674,8 @@ std::string infoReport(const std::string &path, const std::string &db, const std
                        const std::string &model, const std::string &coefficients) {
     std::string times[2];
     for (int i = 0; i < 2; i++) {
-        time_t t =
-            static_cast<time_t>(static_cast<long long>(bigEndian(db, 36 + 4 * i)) - 2082844800LL);
+        time_t t = static_cast<time_t>(static_cast<long long>(readBigEndian(db, 36 + 4 * i)) -
+                                       handheldEpoch);
         char text[32];
         strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", gmtime(&t));
         times[i] = text;
@@ -1693,7 +1693,7 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     Scratch scratch;
     writeFile(scratch.path("WMM.COF"), wmmModel);
     writeFile(scratch.path("crlf.COF"), withCrLf(wmmModel));
-    writeFile(scratch.path("abc.cof"), workedModel);
+    writeFile(scratch.path("abc.cof"), workedModel());
     Launch write;
     write.args = {"WMM.COF", "crlf.COF", "abc.cof"};
     ASSERT_EQ(runProgram(scratch, "", write).status, 0);
@@ -1702,7 +1702,7 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     const std::string worked = readFile(scratch.path("abc.pdb"));
     ASSERT_EQ(wmm.substr(wmm.size() < 88 ? 0 : 88), wmmRecord);
     ASSERT_EQ(crlf.substr(crlf.size() < 88 ? 0 : 88), wmmRecord);
-    ASSERT_EQ(worked.substr(worked.size() < 88 ? 0 : 88), workedRecord);
+    ASSERT_EQ(worked.substr(worked.size() < 88 ? 0 : 88), workedRecord());
     const std::string wmmCoefficients = "5 sets of six fields, degrees 1 to 2, in order";
     const std::string wmmReport =
         infoReport("WMM.pdb", wmm, "WMM", "WMM-TEST, epoch 2025.0", wmmCoefficients);

@@ -1,5 +1,6 @@
 // Unit tests of the reader of database files and of the report of --info.
 #include "crlf.h"
+#include "fixture.h"
 #include "info.h"
 #include "pdb.h"
 #include "platform.h"
@@ -151,12 +152,6 @@ const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n
                              "  2  2    1600.3    -800.1       -8.5      -12.5\n"
                              "999999999999999999999999999999999999999999999999\n"
                              "999999999999999999999999999999999999999999999999\n";
-const std::string workedModel = "    10.5      MODEL-X      01/01/05\n"
-                                "  1  0  -123.4       0.0       1.2       0.0\n"
-                                "  1  1   -12.3     234.5       7.8      -9.1\n"
-                                " 10  0     4.5       0.0       0.0       0.0\n"
-                                "999\n"
-                                "999\n";
 
 // A model of the published layout up to degree, in order.
 std::string modelOfDegree(int degree, bool terminated) {
@@ -201,7 +196,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
         {"an accented name, kept in Windows-1252, shown in UTF-8",
          programDatabase("M\xC3\xBCller", wmmModel),
          front("M\xC3\xBCller") + wmmReport.substr(front("WMM").size()), "", true},
-        {"the worked example", programDatabase("abc", workedModel),
+        {"the worked example", programDatabase("abc", workedModel()),
          front("abc") + "  record          94 bytes (the handheld holds at most 65,535)\n"
                         "  model           MODEL-X, epoch 10.5\n"
                         "  coefficients    3 sets of six fields, degrees 1 to 10, out of order\n"

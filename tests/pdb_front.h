@@ -38,6 +38,15 @@ inline void appendBigEndian(std::string *bytes, uint32_t value, int size) {
     }
 }
 
+// The size bytes at bytes[at], most significant first.
+inline uint32_t readBigEndian(const std::string &bytes, size_t at, int size = 4) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; i++) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    }
+    return value;
+}
+
 inline std::string padded(const std::string &text, size_t size) {
     std::string field = text;
     field.resize(size, '\0');
@@ -82,10 +91,7 @@ inline std::string checkedRecord(const std::string &db, const std::string &name,
         ADD_FAILURE() << "database file of " << db.size() << " bytes";
         return "";
     }
-    uint32_t created = 0;
-    for (size_t i = 36; i < 40; i++) {
-        created = (created << 8) | static_cast<unsigned char>(db[i]);
-    }
+    uint32_t created = readBigEndian(db, 36);
     EXPECT_GE(created, handheldTime(start));
     EXPECT_LE(created, handheldTime(end));
     EXPECT_EQ(db.substr(0, 88), pdbFront(modelFront(name, created)));
