@@ -188,15 +188,6 @@ std::string closing(const std::string &model, const std::string &pdb) {
            "Use your Palm Desktop to install " + pdb + ".\n";
 }
 
-// A whole, well-formed model of degree 2 in the published layout.
-const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n"
-                             "  1  0  -29000.5       0.0       11.0        0.0\n"
-                             "  1  1   -1500.2    4600.7        9.5      -20.5\n"
-                             "  2  0   -2500.6       0.0      -11.5        0.0\n"
-                             "  2  1    2900.1   -3100.6       -5.5      -27.5\n"
-                             "  2  2    1600.3    -800.1       -8.5      -12.5\n"
-                             "999999999999999999999999999999999999999999999999\n"
-                             "999999999999999999999999999999999999999999999999\n";
 const std::string wmmRecord =
     "    2025.0 WMM-TEST  1 0 -29000.5 0.0 11.0 0.0   1 1 -1500.2 4600.7 9.5 "
     "-20.5   2 0 -2500.6 0.0 -11.5 0.0   2 1 2900.1 -3100.6 -5.5 -27.5 "

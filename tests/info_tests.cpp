@@ -37,17 +37,6 @@ struct ScratchPath {
     }
 };
 
-std::string readAll(FILE *f) {
-    std::string bytes;
-    rewind(f);
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0) {
-        bytes.append(block, n);
-    }
-    return bytes;
-}
-
 void writeAll(const std::string &path, const std::string &bytes) {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
@@ -143,15 +132,6 @@ Report reportOf(const std::string &bytes, const char *shownName = "M.pdb") {
     rename(r.err);
     return r;
 }
-
-const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n"
-                             "  1  0  -29000.5       0.0       11.0        0.0\n"
-                             "  1  1   -1500.2    4600.7        9.5      -20.5\n"
-                             "  2  0   -2500.6       0.0      -11.5        0.0\n"
-                             "  2  1    2900.1   -3100.6       -5.5      -27.5\n"
-                             "  2  2    1600.3    -800.1       -8.5      -12.5\n"
-                             "999999999999999999999999999999999999999999999999\n"
-                             "999999999999999999999999999999999999999999999999\n";
 
 // A model of the published layout up to degree, in order.
 std::string modelOfDegree(int degree, bool terminated) {

@@ -21,17 +21,6 @@
 
 namespace {
 
-std::string readAll(FILE *f) {
-    std::string bytes;
-    rewind(f);
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0) {
-        bytes.append(block, n);
-    }
-    return bytes;
-}
-
 // A new empty file open for update, removed when the tests end. (The C
 // library's scratchFile() is no use on Windows: test programs running side by
 // side get the same names there.)
