@@ -394,3 +394,21 @@ InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out
     }
     return {sound, true};
 }
+
+bool reportDatabaseFiles(char *const *files, int fileCount, FILE *out, FILE *err) {
+    bool sound = true;
+    bool shown = false;
+    for (int i = 0; i < fileCount; i++) {
+        ArgumentFiles named;
+        if (!expandArgument(files[i], &named)) {
+            fprintf(err, "Error: could not find %s\n", files[i]);
+            sound = false;
+        }
+        for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
+            InfoResult result = reportDatabaseFile(path, shown, out, err);
+            shown = shown || result.shown;
+            sound = sound && result.sound;
+        }
+    }
+    return sound;
+}

@@ -17,4 +17,9 @@ InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *
 // The same for the database file open on file, named path in the report.
 InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out, FILE *err);
 
+// Reports on each database file named in turn (on Windows, each file a
+// pattern among them matches), a blank line between; one that fails does
+// not stop the rest. True when every one is a sound model database.
+bool reportDatabaseFiles(char *const *files, int fileCount, FILE *out, FILE *err);
+
 #endif

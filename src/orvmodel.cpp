@@ -2,8 +2,9 @@
 // from its command line, and writes each as a one-record Palm OS database
 // file (".pdb") for the Orvendel handheld application.
 //
-// Exit status: 0 when every database file was written, 1 on any failure, 2
-// for an unknown option. A database file is written whole or not at all: a
+// Exit status: 0 when every database file was written (with --info, when
+// every file is a sound model database), 1 on any failure, 2 for a command
+// line that asks for nothing it can do. A database file is written whole or not at all: a
 // conversion that fails leaves no file of its own behind and changes none
 // that was there.
 #include "charset.h"
@@ -306,35 +307,6 @@ static void printUsage() {
            "2 for an unknown option.\n");
 }
 
-// --info: each database file named in turn, a blank line between; one that
-// fails does not stop the rest. Nothing is written and nothing is read from
-// standard input. Returns the exit status.
-static int reportDatabaseFiles(char *const *files, int fileCount) {
-    if (fileCount == 0) {
-        fprintf(stderr, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
-        return 2;
-    }
-    int status = 0;
-    bool shown = false;
-    for (int i = 0; i < fileCount; i++) {
-        ArgumentFiles named;
-        if (!expandArgument(files[i], &named)) {
-            fprintf(stderr, "Error: could not find %s\n", files[i]);
-            status = 1;
-        }
-        for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
-            InfoResult result = reportDatabaseFile(path, shown, stdout, stderr);
-            shown = shown || result.shown;
-            status = result.sound ? status : 1;
-        }
-    }
-    if (!outputWritten()) {
-        fprintf(stderr, "Error: could not write to standard output\n");
-        return 1;
-    }
-    return status;
-}
-
 // What the command line asks for, read in one pass: options come before
 // "--", and every other argument is a model file (with --info, a database
 // file). The first of help, the
@@ -427,7 +399,17 @@ int main(int argc, char **argv) {
         break;
     }
     if (request.info) {
-        return reportDatabaseFiles(request.files, request.fileCount);
+        // Nothing is written, and nothing is read from standard input.
+        if (request.fileCount == 0) {
+            fprintf(stderr, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
+            return 2;
+        }
+        bool sound = reportDatabaseFiles(request.files, request.fileCount, stdout, stderr);
+        if (!outputWritten()) {
+            fprintf(stderr, "Error: could not write to standard output\n");
+            return 1;
+        }
+        return sound ? 0 : 1;
     }
 
     printf("Create Model DataBase for Palm OS Orvendel Application\n"
