@@ -14,14 +14,14 @@
 static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
     char shown[modelNameMax + 2];
     CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen);
-    if (status == charsetLacking) {
+    if (status != charsetDone) {
+        static char modelName[pathCapacity];
+        snprintf(modelName, sizeof modelName, "%.*s", static_cast<int>(len), name);
         fprintf(stderr,
-                "Error: the model name %.*s has a character outside Windows-1252, the "
-                "handheld's character set\n",
-                static_cast<int>(len), name);
-    } else if (status == charsetNotUtf8) {
-        fprintf(stderr, "Error: the model name %.*s is not UTF-8 text\n", static_cast<int>(len),
-                name);
+                status == charsetLacking ? "Error: the model name %s has a character outside "
+                                           "Windows-1252, the handheld's character set\n"
+                                         : "Error: the model name %s is not UTF-8 text\n",
+                modelName);
     }
     return status == charsetDone;
 }
