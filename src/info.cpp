@@ -24,6 +24,7 @@ struct Field {
     char text[fieldKept + 2]; // the first characters, and room for a mark
     size_t kept;
     unsigned long long len;
+    unsigned long long dropped; // leading zeros of a whole number, not kept
     FieldState state;
 };
 
@@ -52,6 +53,11 @@ struct RecordReading {
 
 void addChar(Field *f, char c) {
     bool digit = c >= '0' && c <= '9';
+    // A leading zero of a whole number is nothing the check reads: the
+    // digit after it takes its place, so that however many there are, the
+    // number keeps its value in the characters kept.
+    bool leadingZero = f->state == fieldWhole && digit && f->text[f->kept - 1] == '0' &&
+                       (f->kept == 1 || (f->kept == 2 && f->text[0] == '-'));
     switch (f->state) {
     case fieldEmpty:
         f->state = c == '-' ? fieldMinus : digit ? fieldWhole : fieldOther;
@@ -68,10 +74,18 @@ void addChar(Field *f, char c) {
     case fieldOther:
         break;
     }
-    if (f->kept < fieldKept) {
+    f->len++;
+    if (leadingZero) {
+        f->text[f->kept - 1] = c;
+        f->dropped++;
+    } else if (f->kept < fieldKept) {
         f->text[f->kept++] = c;
     }
-    f->len++;
+}
+
+// True when the field holds more characters than are kept.
+bool isCut(const Field *f) {
+    return f->len - f->dropped > f->kept;
 }
 
 bool isNumber(const Field *f) {
@@ -83,7 +97,7 @@ bool isNumber(const Field *f) {
 size_t standIn(const Field *f, char *to) {
     memcpy(to, f->text, f->kept);
     size_t n = f->kept;
-    if (f->len > f->kept) {
+    if (isCut(f)) {
         if (f->state == fieldDecimal && memchr(f->text, '.', f->kept) == nullptr) {
             to[n++] = '.';
         } else if (f->state != fieldWhole && f->state != fieldDecimal) {
@@ -211,7 +225,7 @@ void printShown(FILE *out, const char *text, size_t len, bool cut) {
 }
 
 void printField(FILE *out, const Field *f) {
-    printShown(out, f->text, f->kept, f->len > f->kept);
+    printShown(out, f->text, f->kept, isCut(f));
 }
 
 // A count with its thousands separated by commas.

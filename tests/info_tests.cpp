@@ -235,6 +235,9 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "Warning: M.pdb: coefficient set 1: degree 77777777777777777777..., order 0 where degree "
          "1, order 0 belongs\nWarning: M.pdb: coefficient set 1: the terminator comes after degree "
          "1, order 0; degree 1 runs to order 1\n"},
+        {"a degree with more leading zeros than the characters kept",
+         "10.5 M  1 0 1 2 3 4  " + std::string(40, '0') + "1 1 5 6 7 8 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
         {"an LF inside the record is no separator", "10.5 M  1 0 1 2 3\n4 5  1 1 5 6 7 8 999\n",
          "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
          "Warning: M.pdb: coefficient set 1: field 5 is not a number\n"},
