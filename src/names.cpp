@@ -106,56 +106,107 @@ bool modelNameIsEmpty(const ModelFiles *files) {
     return true;
 }
 
-// Notes the database file of files as written; false when memory ran out.
-bool noteWritten(const ModelFiles *files, WrittenFiles *written) {
-    if (written->count == written->capacity) {
-        size_t capacity = written->capacity == 0 ? 16 : written->capacity * 2;
-        void *grown = realloc(written->notes, capacity * sizeof *written->notes);
+// Adds a note of the file at path, with names (two texts, b may be
+// nullptr) in one block; false when memory ran out.
+static bool addNote(NotedFiles *noted, const char *path, const char *a, const char *b) {
+    if (noted->count == noted->capacity) {
+        size_t capacity = noted->capacity == 0 ? 16 : noted->capacity * 2;
+        void *grown = realloc(noted->notes, capacity * sizeof *noted->notes);
         if (grown == nullptr) {
             return false;
         }
-        written->notes = static_cast<char **>(grown);
-        written->capacity = capacity;
+        noted->notes = static_cast<NotedFile *>(grown);
+        noted->capacity = capacity;
     }
-    size_t pdbLen = strlen(files->pdbFileName);
-    size_t modelLen = strlen(files->modelFileName);
-    char *note = static_cast<char *>(malloc(pdbLen + modelLen + 2));
-    if (note == nullptr) {
+    size_t aLen = strlen(a);
+    size_t bLen = b != nullptr ? strlen(b) : 0;
+    char *names = static_cast<char *>(malloc(aLen + bLen + 2));
+    if (names == nullptr) {
         return false;
     }
-    memcpy(note, files->pdbFileName, pdbLen + 1);
-    memcpy(note + pdbLen + 1, files->modelFileName, modelLen + 1);
-    written->notes[written->count++] = note;
+    memcpy(names, a, aLen + 1);
+    memcpy(names + aLen + 1, b != nullptr ? b : "", bLen + 1);
+    NotedFile *note = &noted->notes[noted->count++];
+    note->identified = fileIdentity(path, &note->id);
+    note->names = names;
     return true;
+}
+
+// True when the note is of the file with identity id.
+static bool isNoted(const NotedFile *note, const FileId *id) {
+    return note->identified && note->id.device == id->device && note->id.file == id->file;
+}
+
+bool noteWritten(const ModelFiles *files, NotedFiles *written) {
+    return addNote(written, files->pdbFileName, files->pdbFileName, files->modelFileName);
 }
 
 // Two model files of one run must not give one database file, the second
 // silently replacing the first (WMM.2025.COF and WMM.2020.COF both give
-// WMM.pdb). The same path is the same file; so is another path to the same
-// file, looked for where the base names are alike without regard to case
-// (a folder that does not tell case apart, a path through another folder).
-// Says which, and returns true, when the database file of files is one
-// written before.
-bool writtenBefore(const ModelFiles *files, const WrittenFiles *written) {
+// WMM.pdb): not by the same path, nor by another path to the same file (a
+// folder that does not tell case apart, a link, a path through another
+// folder).
+bool writtenBefore(const ModelFiles *files, const NotedFiles *written) {
+    FileId id;
+    bool identified = fileIdentity(files->pdbFileName, &id);
     for (size_t i = 0; i < written->count; i++) {
-        const char *earlier = written->notes[i];
-        bool same = strcmp(earlier, files->pdbFileName) == 0;
-        if (!same && equalWithoutCase(baseName(earlier), baseName(files->pdbFileName))) {
-            same = isSamePath(earlier, files->pdbFileName);
-        }
-        if (same) {
+        const NotedFile *earlier = &written->notes[i];
+        if (strcmp(earlier->names, files->pdbFileName) == 0 ||
+            (identified && isNoted(earlier, &id))) {
             fprintf(stderr, "Error: %s would replace %s, written from %s in this run\n",
-                    files->modelFileName, files->pdbFileName, earlier + strlen(earlier) + 1);
+                    files->modelFileName, files->pdbFileName,
+                    earlier->names + strlen(earlier->names) + 1);
             return true;
         }
     }
     return false;
 }
 
-void forgetWritten(WrittenFiles *written) {
-    for (size_t i = 0; i < written->count; i++) {
-        free(written->notes[i]);
+bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
+    for (int i = 0; i < count; i++) {
+        ArgumentFiles named;
+        expandArgument(files[i], &named);
+        for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
+            // The model file as namesFromArgument names it.
+            static char modelFileName[pathCapacity];
+            int n = snprintf(modelFileName, sizeof modelFileName, "%s%s", path,
+                             strchr(baseName(path), '.') == nullptr ? ".cof" : "");
+            if (n >= 0 && static_cast<size_t>(n) < sizeof modelFileName &&
+                !addNote(models, modelFileName, modelFileName, nullptr)) {
+                while (nextArgumentFile(&named) != nullptr) {
+                }
+                return false;
+            }
+        }
     }
-    free(written->notes);
-    *written = {nullptr, 0, 0};
+    return true;
+}
+
+bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models) {
+    FileId id;
+    if (!fileIdentity(files->pdbFileName, &id)) {
+        return false;
+    }
+    // Its own model file is the conversion's to refuse, when it opens it.
+    FileId own;
+    if (fileIdentity(files->modelFileName, &own) && own.device == id.device &&
+        own.file == id.file) {
+        return false;
+    }
+    for (size_t i = 0; i < models->count; i++) {
+        if (isNoted(&models->notes[i], &id)) {
+            fprintf(stderr, "Error: the database file %s would overwrite the model file %s\n",
+                    files->pdbFileName, models->notes[i].names);
+            return true;
+        }
+    }
+    return false;
+}
+
+void forgetNoted(NotedFiles *noted) {
+    for (size_t i = 0; i < noted->count; i++) {
+        free(noted->notes[i].names);
+    }
+    free(noted->notes);
+    *noted = {nullptr, 0, 0};
 }

@@ -36,20 +36,33 @@ bool namesFromArgument(const char *arg, ModelFiles *files);
 // begins with '.') and the model file is there: it would name no database.
 bool modelNameIsEmpty(const ModelFiles *files);
 
-// The database files written so far in a run, each noted as its path and
-// then the model file's name, in one block.
-struct WrittenFiles {
-    char **notes;
+// Files one run has noted: the database files it has written, each with
+// its path and then its model file's name in one block; or the model files
+// it was given. Each is known by its identity where it has one.
+struct NotedFile {
+    FileId id;
+    bool identified;
+    char *names;
+};
+struct NotedFiles {
+    NotedFile *notes;
     size_t count;
     size_t capacity;
 };
 
 // Notes the database file of files as written; false when memory ran out.
-bool noteWritten(const ModelFiles *files, WrittenFiles *written);
+bool noteWritten(const ModelFiles *files, NotedFiles *written);
 // True, said on standard error, when the database file of files is one
 // written before in the run (the same path, or another path to that file).
-bool writtenBefore(const ModelFiles *files, const WrittenFiles *written);
+bool writtenBefore(const ModelFiles *files, const NotedFiles *written);
+// Notes the model file each of the count files named on the command line
+// opens (each file a pattern among them matches); false when memory ran
+// out.
+bool noteModelFiles(char *const *files, int count, NotedFiles *models);
+// True, said on standard error, when the database file of files, links
+// followed, is one of the model files noted: writing it would destroy one.
+bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models);
 // Forgets every file noted.
-void forgetWritten(WrittenFiles *written);
+void forgetNoted(NotedFiles *noted);
 
 #endif

@@ -353,8 +353,9 @@ static void readCommandLine(int argc, char **argv, Request *request) {
 // rest. Returns the exit status.
 static int convertNamedFiles(char *const *files, int fileCount) {
     static ModelFiles names;
-    WrittenFiles written = {nullptr, 0, 0};
-    bool outOfMemory = false;
+    NotedFiles written = {nullptr, 0, 0};
+    NotedFiles models = {nullptr, 0, 0};
+    bool outOfMemory = !noteModelFiles(files, fileCount, &models);
     int status = 0;
     for (int i = 0; i < fileCount && !outOfMemory; i++) {
         ArgumentFiles named;
@@ -365,17 +366,20 @@ static int convertNamedFiles(char *const *files, int fileCount) {
         for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
             bool placed = false;
             if (!namesFromArgument(path, &names) || writtenBefore(&names, &written) ||
-                !convertModelFile(&names, &placed)) {
+                overwritesModelFile(&names, &models) || !convertModelFile(&names, &placed)) {
                 status = 1;
             }
             outOfMemory = placed && !noteWritten(&names, &written);
+        }
+        while (nextArgumentFile(&named) != nullptr) {
         }
     }
     if (outOfMemory) {
         fprintf(stderr, "Error: out of memory\n");
         status = 1;
     }
-    forgetWritten(&written);
+    forgetNoted(&written);
+    forgetNoted(&models);
     return status;
 }
 

@@ -147,8 +147,14 @@ bool removeTempFile(const char *tempName);
 // True when path names the file open on stream (same device and file), so
 // that writing path would destroy what is being read.
 bool isSameFile(FILE *stream, const char *path);
-// True when the paths a and b name one existing file.
-bool isSamePath(const char *a, const char *b);
+// The identity of an existing file, links followed: its device and file
+// number (on Windows, its volume and file index).
+struct FileId {
+    unsigned long long device;
+    unsigned long long file;
+};
+// False when path names no file whose identity can be told.
+bool fileIdentity(const char *path, FileId *id);
 
 // A console program started from Explorer gets a console window of its own,
 // which closes the moment the program ends. True when the console was made

@@ -27,11 +27,14 @@ bool isSameFile(FILE *stream, const char *path) {
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-bool isSamePath(const char *a, const char *b) {
-    struct stat first;
-    struct stat second;
-    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+bool fileIdentity(const char *path, FileId *id) {
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        return false;
+    }
+    id->device = static_cast<unsigned long long>(st.st_dev);
+    id->file = static_cast<unsigned long long>(st.st_ino);
+    return true;
 }
 
 // Splits pattern into the directory to search and the name part to match.

@@ -352,10 +352,14 @@ bool isSameFile(FILE *stream, const char *path) {
            identifyPath(path, &named) && sameIdentity(&open, &named);
 }
 
-bool isSamePath(const char *a, const char *b) {
-    BY_HANDLE_FILE_INFORMATION first;
-    BY_HANDLE_FILE_INFORMATION second;
-    return identifyPath(a, &first) && identifyPath(b, &second) && sameIdentity(&first, &second);
+bool fileIdentity(const char *path, FileId *id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!identifyPath(path, &info)) {
+        return false;
+    }
+    id->device = info.dwVolumeSerialNumber;
+    id->file = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
 }
 
 // True when the entry found is one the search delivers: a plain file, not
