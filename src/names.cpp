@@ -14,16 +14,26 @@
 static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
     char shown[modelNameMax + 2];
     CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen);
-    if (status != charsetDone) {
+    // A control character (a line end, an escape) would name a database the
+    // handheld cannot show, and break the messages that name it.
+    bool control = false;
+    for (size_t i = 0; i < len; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        control = control || c < 0x20;
+    }
+    if (status != charsetDone || control) {
         static char modelName[pathCapacity];
         snprintf(modelName, sizeof modelName, "%.*s", static_cast<int>(len), name);
+        showableName(modelName);
         fprintf(stderr,
-                status == charsetLacking ? "Error: the model name %s has a character outside "
-                                           "Windows-1252, the handheld's character set\n"
-                                         : "Error: the model name %s is not UTF-8 text\n",
+                status == charsetLacking   ? "Error: the model name %s has a character outside "
+                                             "Windows-1252, the handheld's character set\n"
+                : status == charsetNotUtf8 ? "Error: the model name %s is not UTF-8 text\n"
+                                           : "Error: the model name %s holds a control character\n",
                 modelName);
+        return false;
     }
-    return status == charsetDone;
+    return true;
 }
 
 // The names of the dialogue, from the line typed: a name without '.' gets
@@ -88,11 +98,11 @@ bool namesFromArgument(const char *arg, ModelFiles *files) {
     return true;
 }
 
-// An empty model name (the name begins with '.') would name no database: it
-// is refused once the model file is found, before anything is written; a
-// model file that is not found is reported as such.
+// An empty model name (the name, or its last part, begins with '.') would
+// name no database: it is refused once the model file is found, before
+// anything is written; a model file that is not found is reported as such.
 bool modelNameIsEmpty(const ModelFiles *files) {
-    if (files->posModelName[0] != '\0') {
+    if (baseName(files->posModelName)[0] != '\0') {
         return false;
     }
     OpenStatus opened = openMissing;
