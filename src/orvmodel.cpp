@@ -244,10 +244,16 @@ static bool askForModelFile(ModelFiles *files) {
         typedLine[--len] = '\0';
     } else if (!textEof(&console)) {
         // The rest of the line goes too, up to its line end and no further,
-        // so that it is not taken for what is typed next.
+        // so that it is not taken for what is typed next; but no more than
+        // a megabyte of it, so that input without line ends (/dev/zero) is
+        // not read for ever.
         char rest[64];
         size_t n = 0;
-        while ((n = textReadLine(&console, rest, sizeof rest)) > 0 && rest[n - 1] != '\n') {
+        for (size_t taken = 0; taken < 1024 * 1024; taken += n) {
+            n = textReadLine(&console, rest, sizeof rest);
+            if (n == 0 || rest[n - 1] == '\n') {
+                break;
+            }
         }
         fprintf(stderr, "Error: the line typed is longer than %lu characters\n",
                 static_cast<unsigned long>(pathCapacity));

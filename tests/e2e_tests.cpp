@@ -343,6 +343,11 @@ void runCase(const Case &c) {
     if (run.inputTaken >= 0 && lf != std::string::npos) {
         EXPECT_EQ(run.inputTaken, static_cast<long long>(lf + 1));
     }
+    // Of a line that never ends, no more than the longest line and a
+    // megabyte past it.
+    if (run.inputTaken >= 0 && lf == std::string::npos) {
+        EXPECT_LE(run.inputTaken, 4097 + 1024 * 1024 + 64);
+    }
     checkAfter(scratch, before, c.after, run);
 }
 
@@ -873,6 +878,16 @@ TEST(Dialogue, RefusedInput) {
          "Error: the line typed is longer than 4096 characters\n",
          1,
          {}},
+        // One byte is read at a time: under Wine, two megabytes would take long.
+        {"a line that never ends, taken no further than a megabyte",
+         {},
+         std::string(2 * 1024 * 1024, '\0'),
+         noFiles,
+         failed,
+         "Error: the line typed is longer than 4096 characters\n",
+         1,
+         {},
+         posixOnly},
         {"a model name with a character that Windows-1252 lacks",
          {file("\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0.cof", simpleModel)},
          "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0\n",
