@@ -404,10 +404,13 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err, Chec
         char m[writtenNumberMax + 8];
         shownNumber(n, sizeof n, t.degree, t.written[0]);
         shownNumber(m, sizeof m, t.order, t.written[1]);
-        fprintf(err,
-                place == placeLine ? "Warning: %s line %llu: "
-                                   : "Warning: %s: coefficient set %llu: ",
-                name, t.line);
+        if (place == placeLine) {
+            fprintf(err, "Warning: %s line %llu: ", name, t.line);
+        } else if (t.line > 0) {
+            fprintf(err, "Warning: %s: coefficient set %llu: ", name, t.line);
+        } else {
+            fprintf(err, "Warning: %s: ", name); // before any set
+        }
         switch (static_cast<ModelFault>(next)) {
         case faultHeader:
             fprintf(err, "the header line does not begin with a number (the model's epoch)");
