@@ -309,8 +309,9 @@ static void printUsage() {
            "  -V, --version  print the version and exit\n"
            "  --             end of options: every argument after it is a FILE\n"
            "\n"
-           "Exit status: 0 when every database file was written, 1 when one was not,\n"
-           "2 for an unknown option.\n");
+           "Exit status: 0 when every database file was written (with --info, when each\n"
+           "is a sound model database), 1 when one was not, 2 for an unknown option or\n"
+           "--info without a FILE.\n");
 }
 
 // What the command line asks for, read in one pass: options come before
