@@ -70,7 +70,7 @@ void showableName(char *name) {
     *out = '\0';
 }
 
-size_t textLength(const char *text) {
+size_t characterCount(const char *text) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     size_t n = strlen(text);
     size_t count = 0;

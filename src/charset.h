@@ -17,7 +17,7 @@ void showableName(char *name);
 
 // The characters of UTF-8 text, each byte that is not part of one counted
 // as one.
-size_t textLength(const char *text);
+size_t characterCount(const char *text);
 
 enum CharsetStatus {
     charsetDone,

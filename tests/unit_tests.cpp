@@ -864,8 +864,8 @@ TEST(Names, InWindows1252) {
                         "bc");
     EXPECT_EQ(len, 6u);
     // Characters, however many bytes each takes.
-    EXPECT_EQ(textLength("M\xc3\xbcller \xe2\x82\xac\xf0\x9f\x98\x80"), 9u);
-    EXPECT_EQ(textLength("\xff\xc3"), 2u);
+    EXPECT_EQ(characterCount("M\xc3\xbcller \xe2\x82\xac\xf0\x9f\x98\x80"), 9u);
+    EXPECT_EQ(characterCount("\xff\xc3"), 2u);
 }
 
 TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {
