@@ -36,6 +36,14 @@ static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
     return true;
 }
 
+// The model file a path names: the path, with ".cof" appended when its
+// base name holds no '.'. False when that does not fit in size.
+static bool modelFileOf(const char *path, char *modelFileName, size_t size) {
+    int n = snprintf(modelFileName, size, "%s%s", path,
+                     strchr(baseName(path), '.') == nullptr ? ".cof" : "");
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
 // The names of the dialogue, from the line typed: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb".
@@ -82,12 +90,10 @@ bool namesFromArgument(const char *arg, ModelFiles *files) {
                 static_cast<unsigned long>(modelNameMax));
         return false;
     }
-    int n = snprintf(files->modelFileName, sizeof files->modelFileName, "%s%s", arg,
-                     dot == nullptr ? ".cof" : "");
+    bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
     int m = snprintf(files->pdbFileName, sizeof files->pdbFileName, "%.*s%.*s.pdb",
                      static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
-    if (strlen(arg) > longestPath || n < 0 || m < 0 ||
-        static_cast<size_t>(n) >= sizeof files->modelFileName ||
+    if (strlen(arg) > longestPath || !fits || m < 0 ||
         static_cast<size_t>(m) >= sizeof files->pdbFileName) {
         fprintf(stderr, "Error: the path %s is longer than %lu characters\n", arg,
                 static_cast<unsigned long>(longestPath));
@@ -179,9 +185,7 @@ bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
         for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
             // The model file as namesFromArgument names it.
             static char modelFileName[pathCapacity];
-            int n = snprintf(modelFileName, sizeof modelFileName, "%s%s", path,
-                             strchr(baseName(path), '.') == nullptr ? ".cof" : "");
-            if (n >= 0 && static_cast<size_t>(n) < sizeof modelFileName &&
+            if (modelFileOf(path, modelFileName, sizeof modelFileName) &&
                 !addNote(models, modelFileName, modelFileName, nullptr)) {
                 while (nextArgumentFile(&named) != nullptr) {
                 }
