@@ -277,11 +277,11 @@ void reportError(FILE *err, const char *path, PDBStatus status, const PDBInfo *i
                 "Error: %s is cut short: it ends inside the database header (%llu of %lu bytes)\n",
                 path, info->fileSize, static_cast<unsigned long>(sizeof(PDBHeader)));
         break;
+    case pdbListCut:
+        fprintf(err, "Error: %s: the record list runs past the end of the file\n", path);
+        break;
     case pdbListOutside:
-        fprintf(err, "Error: %s: the record list %s\n", path,
-                info->fileSize < sizeof(PDBHeader) + info->numRecords * sizeof(PDBRecordEntry)
-                    ? "runs past the end of the file"
-                    : "points outside the file");
+        fprintf(err, "Error: %s: the record list points outside the file\n", path);
         break;
     case pdbRecordTooBig:
         fprintf(err,

@@ -165,7 +165,7 @@ PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context
         size_t n = readBytes(&in, &entry, sizeof entry);
         if (n < sizeof entry) {
             info->fileSize = in.pos;
-            return in.failed ? pdbReadFailed : pdbListOutside;
+            return in.failed ? pdbReadFailed : pdbListCut;
         }
         unsigned long long offset = getlong(entry.offset);
         if (i == 0) {

@@ -72,7 +72,8 @@ enum PDBStatus {
     pdbDone,
     pdbNotDatabase,  // not a Palm database file (an empty file among them)
     pdbCutShort,     // the file ends inside the database header
-    pdbListOutside,  // the record list runs past the end of the file or points outside it
+    pdbListCut,      // the record list runs past the end of the file
+    pdbListOutside,  // the record list points outside the file
     pdbRecordTooBig, // a record ends before it begins: it would be larger than the file
     pdbReadFailed,   // the file could not be read
 };
