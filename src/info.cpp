@@ -210,10 +210,9 @@ void endRecord(RecordReading *r) {
     }
 }
 
-// Prints text as it is, with a control character as '?' and "..." where a
-// field was cut.
-// Text of the file as it may be shown on a terminal: the bytes taken as
-// Windows-1252, the handheld's character set, control characters as '?'.
+// Prints text of the file as it may be shown on a terminal: the bytes taken
+// as Windows-1252, the handheld's character set, control characters as '?',
+// and "..." after a field that was cut.
 void printShown(FILE *out, const char *text, size_t len, bool cut) {
     char shown[3 * (fieldKept + 2) + 1];
     fromWindows1252(text, len, shown, sizeof shown);

@@ -4,9 +4,9 @@
 //
 // Exit status: 0 when every database file was written (with --info, when
 // every file is a sound model database), 1 on any failure, 2 for a command
-// line that asks for nothing it can do. A database file is written whole or not at all: a
-// conversion that fails leaves no file of its own behind and changes none
-// that was there.
+// line that asks for nothing it can do. A database file is written whole or
+// not at all: a conversion that fails leaves no file of its own behind and
+// changes none that was there.
 #include "charset.h"
 #include "info.h"
 #include "modelcheck.h"
@@ -275,7 +275,7 @@ static bool askForModelFile(ModelFiles *files) {
         typedLine[last - 1] = '\0';
         return namesFromArgument(typedLine + first + 1, files);
     }
-    if (textLength(typedLine) > typedMax) {
+    if (characterCount(typedLine) > typedMax) {
         return namesFromArgument(typedLine, files);
     }
     return namesFromTypedLine(typedLine, len, files);
@@ -316,8 +316,8 @@ static void printUsage() {
 
 // What the command line asks for, read in one pass: options come before
 // "--", and every other argument is a model file (with --info, a database
-// file). The first of help, the
-// version or an unknown option decides the run, whatever follows it.
+// file). The first of help, the version or an unknown option decides the
+// run, whatever follows it.
 enum Action { actionConvert, actionHelp, actionVersion, actionUnknownOption };
 
 struct Request {
