@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "info.h"
 #include "pdb.h"
+#include "pdb_front.h"
 #include "platform.h"
 #include "record.h"
 
@@ -71,26 +72,32 @@ std::string programDatabase(const std::string &name, const std::string &model) {
 }
 
 std::string u32(uint32_t v) {
-    std::string s(4, '\0');
-    setlong(reinterpret_cast<uint8_t *>(&s[0]), v);
+    std::string s;
+    appendBigEndian(&s, v, 4);
     return s;
 }
 
 std::string u16(uint16_t v) {
-    std::string s(2, '\0');
-    setshort(reinterpret_cast<uint8_t *>(&s[0]), v);
+    std::string s;
+    appendBigEndian(&s, v, 2);
     return s;
 }
 
-// A database file of any kind, written here byte by byte: its records
+// A database file of any kind, its header from the tests' own front: its records
 // follow the record list and two zero bytes, unless offsets says where
 // the list points.
 std::string palmFile(const std::string &name, const char *typeCreator, uint16_t attributes,
                      const std::vector<std::string> &records, std::vector<uint32_t> offsets = {}) {
-    std::string f = name + std::string(32 - name.size(), '\0');
-    f += u16(attributes) + u16(1) + u32(3000000000u) + u32(3000000000u) + std::string(16, '\0');
-    f += std::string(typeCreator, 8) + std::string(8, '\0') +
-         u16(static_cast<uint16_t>(records.size()));
+    PdbFront front;
+    front.name = name;
+    front.attributes = attributes;
+    front.version = 1;
+    front.creationTime = 3000000000u;
+    front.modificationTime = 3000000000u;
+    front.type = std::string(typeCreator, 4);
+    front.creator = std::string(typeCreator + 4, 4);
+    front.records = static_cast<uint16_t>(records.size());
+    std::string f = pdbFront(front).substr(0, 78); // the header, without its one entry
     uint32_t at = static_cast<uint32_t>(78 + 8 * records.size() + 2);
     for (size_t i = 0; i < records.size(); i++) {
         f += u32(i < offsets.size() ? offsets[i] : at) + std::string(4, '\0');
