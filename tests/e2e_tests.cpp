@@ -30,19 +30,14 @@ namespace {
 std::string programPath;
 
 std::string readFile(const std::string &path, bool *exists = nullptr) {
-    std::string bytes;
     FILE *f = openFile(path, "rb");
     if (exists != nullptr) {
         *exists = f != nullptr;
     }
     if (f == nullptr) {
-        return bytes;
+        return "";
     }
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0) {
-        bytes.append(block, n);
-    }
+    std::string bytes = readAll(f);
     fclose(f);
     return bytes;
 }
