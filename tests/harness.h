@@ -26,11 +26,11 @@ struct Launch {
     bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
 };
 
-// Runs program in folder dir as launch says (every name in UTF-8), standard output and standard
-// error written to outPath and errPath. Sets *status to the exit status, or
-// -1 when the program did not end normally, and *inputTaken to the bytes it
-// took from its standard input file (-1 where that cannot be told); false
-// when it could not be run as asked.
+// Runs program in folder dir as launch says (every name in UTF-8), standard
+// output and standard error written to outPath and errPath. Sets *status to
+// the exit status, or -1 when the program did not end normally, and
+// *inputTaken to the bytes it took from its standard input file (-1 where
+// that cannot be told); false when it could not be run as asked.
 bool runProcess(const std::string &program, const std::string &dir, const Launch &launch,
                 const std::string &outPath, const std::string &errPath, int *status,
                 long long *inputTaken);
