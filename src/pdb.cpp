@@ -114,12 +114,12 @@ bool headerLooksRight(const PDBHeader *h, size_t len) {
     if (len >= sizeof h->name && memchr(h->name, '\0', sizeof h->name) == nullptr) {
         return false;
     }
-    size_t typeStart = offsetof(PDBHeader, type);
-    if (len <= typeStart) {
-        return true;
-    }
-    size_t idLen = len - typeStart < 8 ? len - typeStart : 8;
-    return printable(h->type, idLen);
+    // As much of each as the file holds.
+    auto held = [len](size_t start, size_t size) {
+        return len <= start ? 0 : len - start < size ? len - start : size;
+    };
+    return printable(h->type, held(offsetof(PDBHeader, type), sizeof h->type)) &&
+           printable(h->creator, held(offsetof(PDBHeader, creator), sizeof h->creator));
 }
 
 } // namespace

@@ -153,6 +153,24 @@ std::string modelOfDegree(int degree, bool terminated) {
     return terminated ? m + "99999\n" : m;
 }
 
+// A model of the published layout whose record, as the program writes it,
+// is size bytes long: coefficients of degree 61 and below, some of them
+// written with more digits.
+std::string modelOfRecordSize(size_t size) {
+    std::string m = modelOfDegree(61, true);
+    size_t record = programDatabase("BIG", m).size() - 88;
+    EXPECT_LE(record, size);
+    for (size_t at = 0; record < size;) {
+        at = m.find("6.7 ", at);
+        EXPECT_NE(at, std::string::npos);
+        size_t more = size - record < 30 ? size - record : 30;
+        m.insert(at + 3, more, '0');
+        record += more;
+        at += 3 + more;
+    }
+    return m;
+}
+
 const std::string modelKind = "  type, creator   data, OrVd: a model database for the Orvendel "
                               "application\n  version         12\n"
                               "  created         2026-12-22 05:39:12 UTC\n"
@@ -192,6 +210,13 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
          "Warning: M.pdb: coefficient set 3: the terminator comes after degree 10, order 0; "
          "degree 10 runs to order 10\n",
          false},
+        {"a record of 65,535 bytes, the most the handheld holds",
+         programDatabase("BIG", modelOfRecordSize(65535)),
+         front("BIG") + "  record          65,535 bytes (the handheld holds at most 65,535)\n"
+                        "  model           BIG, epoch 2020.0\n"
+                        "  coefficients    1,952 sets of six fields, degrees 1 to 61, in order\n"
+                        "  terminator      present\n",
+         "", true},
         {"a record over 65,535 bytes", programDatabase("BIG", modelOfDegree(70, true)),
          front("BIG") + "  record          83,671 bytes, more than the handheld holds (at most "
                         "65,535)\n"
@@ -245,6 +270,27 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
         {"a degree with more leading zeros than the characters kept",
          "10.5 M  1 0 1 2 3 4  " + std::string(40, '0') + "1 1 5 6 7 8 999\n",
          "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
+        {"a minus, forty zeros and 1: degree -1",
+         "10.5 M  1 0 1 2 3 4  1 1 1 2 3 4  -" + std::string(40, '0') + "1 0 1 2 3 4  999\n",
+         "M, epoch 10.5\n  coefficients    3 sets of six fields, degrees -1 to 1, out of order",
+         "Warning: M.pdb: coefficient set 3: degree -1, order 0 is no coefficient: orders run "
+         "from 0 to the degree, degrees from 1\n"
+         "Warning: M.pdb: coefficient set 3: the terminator comes after degree 2, order 0; "
+         "degree 2 runs to order 2\n"},
+        {"an epoch with forty leading zeros",
+         std::string(40, '0') + "2025 M  1 0 1 2 3 4  1 1 5 6 7 8 999\n",
+         "M, epoch 2025\n  coefficients    2 sets of six fields, degree 1, in order", ""},
+        {"a degree with 33 characters before its '.'",
+         "10.5 M  " + std::string(33, '1') + ".5 0 1 2 3 4  1 1 5 6 7 8 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: coefficient set 1: field 1 is not a whole number\n"},
+        {"a set of degree 2.5 widens no range", "10.5 M  1 0 1 2 3 4  2.5 1 5 6 7 8 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: coefficient set 2: field 1 is not a whole number\n"},
+        {"an order above its degree", "10.5 M  1 0 1 2 3 4  1 2 5 6 7 8 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, out of order",
+         "Warning: M.pdb: coefficient set 2: degree 1, order 2 is no coefficient: orders run from "
+         "0 to the degree, degrees from 1\n"},
         {"no coefficient set before the terminator", "10.5 M 999\n",
          "M, epoch 10.5\n  coefficients    none",
          "Warning: M.pdb: no coefficient set comes before the terminator\n"},
@@ -263,6 +309,11 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "Warning: M.pdb: the record ends without a terminator line\n"},
         {"the terminator glued to the name", "10.5 MODEL-X999\n",
          "MODEL-X999, epoch 10.5\n  coefficients    none",
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+        {"the epoch and 9999: the model's name, and no terminator", "2025.0 9999",
+         "9999, epoch 2025.0\n  coefficients    none",
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+        {"the same with a line end", "2025.0 9999\n", "9999, epoch 2025.0\n  coefficients    none",
          "Warning: M.pdb: the record ends without a terminator line\n"},
         {"an empty record", "", "none\n  coefficients    none",
          "Warning: M.pdb: the record does not begin with a number (the model's epoch)\n"
@@ -305,6 +356,10 @@ TEST(Info, DatabaseFilesOfAnotherKind) {
         {"two records", palmFile("Doc", "dataOrVd", 8, {"10.5 M 9\n", "x"}), "data, OrVd",
          "  records         2\n  kind            not a model database for the Orvendel "
          "application (2 records, not one)\n"},
+        {"two records at one offset, the first empty",
+         palmFile("Doc", "dataOrVd", 8, {"", "10.5 M 9\n"}), "data, OrVd",
+         "  records         2\n  kind            not a model database for the Orvendel "
+         "application (2 records, not one)\n"},
         {"no record", palmFile("Doc", "dataOrVd", 8, {}), "data, OrVd",
          "  records         0\n  kind            not a model database for the Orvendel "
          "application (no record)\n"},
@@ -340,6 +395,10 @@ TEST(Info, FilesThatAreNoDatabase) {
          "header (6 of 78 bytes)\n"},
         {"a type that is no text", sound.substr(0, 60) + std::string("da\1a") + sound.substr(64),
          "Error: M.pdb is not a Palm database file\n"},
+        {"a creator that is no text", sound.substr(0, 65) + '\x7F' + sound.substr(66),
+         "Error: M.pdb is not a Palm database file\n"},
+        {"a header cut short in a creator that is no text",
+         sound.substr(0, 64) + std::string("O\x01"), "Error: M.pdb is not a Palm database file\n"},
         {"a list of 65,535 entries in 100 bytes", listOfMany,
          "Error: M.pdb: the record list runs past the end of the file\n"},
         {"an offset past the end", offsetPastEnd,
