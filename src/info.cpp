@@ -227,16 +227,10 @@ void printField(FILE *out, const Field *f) {
     printShown(out, f->text, f->kept, isCut(f));
 }
 
-// A count with its thousands separated by commas.
 void printCount(FILE *out, unsigned long long n) {
-    char digits[32];
-    int len = snprintf(digits, sizeof digits, "%llu", n);
-    for (int i = 0; i < len; i++) {
-        if (i > 0 && (len - i) % 3 == 0) {
-            fputc(',', out);
-        }
-        fputc(digits[i], out);
-    }
+    char count[countTextSize];
+    formatCount(n, count);
+    fputs(count, out);
 }
 
 void printHeader(FILE *out, const char *path, const PDBInfo *info) {
@@ -258,8 +252,9 @@ const char *otherKind(const PDBInfo *info, char *why, size_t size) {
         return "a resource database";
     }
     if (info->numRecords != 1) {
-        snprintf(why, size, info->numRecords == 0 ? "no record" : "%u records, not one",
-                 static_cast<unsigned>(info->numRecords));
+        char count[countTextSize];
+        formatCount(info->numRecords, count);
+        snprintf(why, size, info->numRecords == 0 ? "no record" : "%s records, not one", count);
         return why;
     }
     return nullptr;
@@ -401,8 +396,12 @@ InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out
         sound = false;
     }
     if (info.recordSize > pdbMaxRecordSize) {
-        fprintf(err, "Warning: %s: the record is %llu bytes long; the handheld holds at most %lu\n",
-                path, info.recordSize, pdbMaxRecordSize);
+        char size[countTextSize];
+        char most[countTextSize];
+        formatCount(info.recordSize, size);
+        formatCount(pdbMaxRecordSize, most);
+        fprintf(err, "Warning: %s: the record is %s bytes long; the handheld holds at most %s\n",
+                path, size, most);
         sound = false;
     }
     return {sound, true};

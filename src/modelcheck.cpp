@@ -404,10 +404,12 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err, Chec
         char m[writtenNumberMax + 8];
         shownNumber(n, sizeof n, t.degree, t.written[0]);
         shownNumber(m, sizeof m, t.order, t.written[1]);
+        char setPlace[countTextSize];
+        formatCount(t.line, setPlace);
         if (place == placeLine) {
             fprintf(err, "Warning: %s line %llu: ", name, t.line);
         } else if (t.line > 0) {
-            fprintf(err, "Warning: %s: coefficient set %llu: ", name, t.line);
+            fprintf(err, "Warning: %s: coefficient set %s: ", name, setPlace);
         } else {
             fprintf(err, "Warning: %s: ", name); // before any set
         }
@@ -447,9 +449,25 @@ void reportModelCheck(const ModelCheck *check, const char *name, FILE *err, Chec
         case modelFaultKinds:
             break;
         }
-        if (t.count > 1) {
-            fprintf(err, " (%llu %ss in all)", t.count, unit);
+        if (t.count > 1 && place == placeLine) {
+            fprintf(err, " (%llu lines in all)", t.count);
+        } else if (t.count > 1) {
+            char count[countTextSize];
+            formatCount(t.count, count);
+            fprintf(err, " (%s sets in all)", count);
         }
         fprintf(err, "\n");
     }
+}
+
+void formatCount(unsigned long long n, char *out) {
+    char digits[countTextSize];
+    int len = snprintf(digits, sizeof digits, "%llu", n);
+    for (int i = 0; i < len; i++) {
+        if (i > 0 && (len - i) % 3 == 0) {
+            *out++ = ',';
+        }
+        *out++ = digits[i];
+    }
+    *out = '\0';
 }

@@ -73,8 +73,15 @@ bool checkFoundFaults(const ModelCheck *check);
 enum CheckPlace { placeLine, placeSet };
 // One "Warning: NAME line N: ..." line on err for each kind of fault found,
 // in the order of their first lines; for sets, "Warning: NAME: coefficient
-// set N: ...".
+// set N: ...", the places and counts of sets written as formatCount writes
+// them.
 void reportModelCheck(const ModelCheck *check, const char *name, FILE *err,
                       CheckPlace place = placeLine);
+
+// A count as the reports of database files write it, its thousands
+// separated by commas (65,535), in out, which has room for countTextSize
+// characters.
+const size_t countTextSize = 28;
+void formatCount(unsigned long long n, char *out);
 
 #endif

@@ -223,7 +223,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
                         "  model           BIG, epoch 2020.0\n"
                         "  coefficients    2,555 sets of six fields, degrees 1 to 70, in order\n"
                         "  terminator      present\n",
-         "Warning: M.pdb: the record is 83671 bytes long; the handheld holds at most 65535\n",
+         "Warning: M.pdb: the record is 83,671 bytes long; the handheld holds at most 65,535\n",
          false},
         {"no terminator", programDatabase("BIG", modelOfDegree(1, false)),
          front("BIG") + "  record          78 bytes (the handheld holds at most 65,535)\n"
@@ -251,6 +251,17 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
         std::string err;
     };
     const std::string longDigits(200, '7');
+    // Degrees 1 to 44, the third field of each set no number, the set of
+    // degree 44, order 11 (the 1,001st) missing.
+    std::string manySets = "10.5 M ";
+    for (int n = 1, place = 1; n <= 44; n++) {
+        for (int m = 0; m <= n; m++, place++) {
+            if (place != 1001) {
+                manySets += " " + std::to_string(n) + " " + std::to_string(m) + " x 2 3 4";
+            }
+        }
+    }
+    manySets += " 999\n";
     const Row rows[] = {
         {"a short last set", "10.5 M  1 0 1.0 2.0 3.0 4.0  1 1 5.0 6.0 9\n",
          "M, epoch 10.5\n  coefficients    1 set of six fields, then 4 fields, degree 1, in order",
@@ -291,6 +302,11 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, out of order",
          "Warning: M.pdb: coefficient set 2: degree 1, order 2 is no coefficient: orders run from "
          "0 to the degree, degrees from 1\n"},
+        {"counts of sets past a thousand", manySets,
+         "M, epoch 10.5\n  coefficients    1,033 sets of six fields, degrees 1 to 44, out of order",
+         "Warning: M.pdb: coefficient set 1: field 3 is not a number (1,033 sets in all)\n"
+         "Warning: M.pdb: coefficient set 1,001: degree 44, order 12 where degree 44, order 11 "
+         "belongs\n"},
         {"no coefficient set before the terminator", "10.5 M 999\n",
          "M, epoch 10.5\n  coefficients    none",
          "Warning: M.pdb: no coefficient set comes before the terminator\n"},
@@ -360,6 +376,10 @@ TEST(Info, DatabaseFilesOfAnotherKind) {
          palmFile("Doc", "dataOrVd", 8, {"", "10.5 M 9\n"}), "data, OrVd",
          "  records         2\n  kind            not a model database for the Orvendel "
          "application (2 records, not one)\n"},
+        {"a thousand records", palmFile("Doc", "dataOrVd", 8, std::vector<std::string>(1000)),
+         "data, OrVd",
+         "  records         1,000\n  kind            not a model database for the Orvendel "
+         "application (1,000 records, not one)\n"},
         {"no record", palmFile("Doc", "dataOrVd", 8, {}), "data, OrVd",
          "  records         0\n  kind            not a model database for the Orvendel "
          "application (no record)\n"},
