@@ -45,8 +45,8 @@ struct RecordReading {
     int setCount;            // fields of the set being read
     unsigned long long sets; // sets begun
     int lastSetFields;       // fields of the last set
-    long long lowDegree;     // of the sets whose degree is a whole number
-    long long highDegree;
+    Field lowDegree;         // of the sets whose degree is a whole number
+    Field highDegree;
     bool haveDegree;
     bool terminated;
 };
@@ -107,14 +107,58 @@ size_t standIn(const Field *f, char *to) {
     return n;
 }
 
-// The value of a whole field, as far as a degree needs it.
-long long wholeValue(const Field *f) {
+// The digits of a whole field, leading zeros aside, as the model check
+// counts them: a number of more than heldDigits is too long to hold, and is
+// shown as written.
+const unsigned long long heldDigits = 12;
+
+unsigned long long digitCount(const Field *f) {
+    return f->len - f->dropped - (f->text[0] == '-' ? 1 : 0);
+}
+
+bool isNegative(const Field *f) {
+    return f->text[0] == '-' && !(f->kept == 2 && f->text[1] == '0');
+}
+
+// Compares two whole fields as the numbers they write: below 0 when a is
+// the smaller, 0 when they are equal (or differ only past the characters
+// kept).
+int compareWhole(const Field *a, const Field *b) {
+    bool aNegative = isNegative(a);
+    if (aNegative != isNegative(b)) {
+        return aNegative ? -1 : 1;
+    }
+    // Of two numbers of the same sign, the one of more digits is the farther
+    // from 0; of as many, the first digit that differs tells.
+    int farther = 0;
+    if (digitCount(a) != digitCount(b)) {
+        farther = digitCount(a) > digitCount(b) ? 1 : -1;
+    } else {
+        const char *aDigits = a->text + (a->text[0] == '-' ? 1 : 0);
+        const char *bDigits = b->text + (b->text[0] == '-' ? 1 : 0);
+        size_t aKept = a->kept - static_cast<size_t>(aDigits - a->text);
+        size_t bKept = b->kept - static_cast<size_t>(bDigits - b->text);
+        int c = memcmp(aDigits, bDigits, aKept < bKept ? aKept : bKept);
+        farther = c > 0 ? 1 : c < 0 ? -1 : 0;
+    }
+    return aNegative ? -farther : farther;
+}
+
+// Prints a whole field as the model check shows a degree: its value, or
+// where that is too long to hold, its first characters as written, and
+// "..." when there are more.
+void printWhole(FILE *out, const Field *f) {
+    if (digitCount(f) > heldDigits) {
+        size_t len = f->kept < writtenNumberMax ? f->kept : writtenNumberMax;
+        fprintf(out, "%.*s%s", static_cast<int>(len), f->text,
+                f->len - f->dropped > writtenNumberMax ? "..." : "");
+        return;
+    }
     long long v = 0;
-    size_t i = f->text[0] == '-' ? 1 : 0;
-    for (; i < f->kept && v < 1000000000000LL; i++) {
+    for (size_t i = f->text[0] == '-' ? 1 : 0; i < f->kept; i++) {
         v = v * 10 + (f->text[i] - '0');
     }
-    return f->text[0] == '-' ? -v : v;
+    fprintf(out, "%lld", f->text[0] == '-' ? -v : v);
 }
 
 // Hands the set read so far to the model check, as if it were a line.
@@ -136,12 +180,11 @@ void takeField(RecordReading *r, const Field *f) {
         if (r->setCount == 0) {
             r->sets++;
             if (f->state == fieldWhole) {
-                long long degree = wholeValue(f);
-                if (!r->haveDegree || degree < r->lowDegree) {
-                    r->lowDegree = degree;
+                if (!r->haveDegree || compareWhole(f, &r->lowDegree) < 0) {
+                    r->lowDegree = *f;
                 }
-                if (!r->haveDegree || degree > r->highDegree) {
-                    r->highDegree = degree;
+                if (!r->haveDegree || compareWhole(f, &r->highDegree) > 0) {
+                    r->highDegree = *f;
                 }
                 r->haveDegree = true;
             }
@@ -369,10 +412,12 @@ InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out
             fprintf(out, ", then %d field%s", r.lastSetFields, r.lastSetFields == 1 ? "" : "s");
         }
         if (r.haveDegree) {
-            if (r.lowDegree == r.highDegree) {
-                fprintf(out, ", degree %lld", r.lowDegree);
-            } else {
-                fprintf(out, ", degrees %lld to %lld", r.lowDegree, r.highDegree);
+            fprintf(out,
+                    compareWhole(&r.lowDegree, &r.highDegree) == 0 ? ", degree " : ", degrees ");
+            printWhole(out, &r.lowDegree);
+            if (compareWhole(&r.lowDegree, &r.highDegree) != 0) {
+                fprintf(out, " to ");
+                printWhole(out, &r.highDegree);
             }
         }
         bool inOrder =

@@ -274,13 +274,23 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
          "Warning: M.pdb: coefficient set 2: field 4 is not a number\n"},
         {"a long degree, shown cut", "10.5 M  " + longDigits + " 0 1 2 3 4 999\n",
-         "M, epoch 10.5\n  coefficients    1 set of six fields, degree 7777777777777, out of order",
+         "M, epoch 10.5\n  coefficients    1 set of six fields, degree 77777777777777777777..., "
+         "out of order",
          "Warning: M.pdb: coefficient set 1: degree 77777777777777777777..., order 0 where degree "
          "1, order 0 belongs\nWarning: M.pdb: coefficient set 1: the terminator comes after degree "
          "1, order 0; degree 1 runs to order 1\n"},
         {"a degree with more leading zeros than the characters kept",
          "10.5 M  1 0 1 2 3 4  " + std::string(40, '0') + "1 1 5 6 7 8 999\n",
          "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
+        {"degrees too long to hold, compared as written",
+         "10.5 M  1 0 1 2 3 4  1234567890123 0 1 2 3 4  -99999999999999 0 1 2 3 4  "
+         "99999999999999 0 1 2 3 4  -5 0 1 2 3 4  999\n",
+         "M, epoch 10.5\n  coefficients    5 sets of six fields, degrees -99999999999999 to "
+         "99999999999999, out of order",
+         "Warning: M.pdb: coefficient set 2: degree 1234567890123, order 0 where degree 1, order 1 "
+         "belongs (2 sets in all)\n"
+         "Warning: M.pdb: coefficient set 3: degree -99999999999999, order 0 is no coefficient: "
+         "orders run from 0 to the degree, degrees from 1 (2 sets in all)\n"},
         {"a minus, forty zeros and 1: degree -1",
          "10.5 M  1 0 1 2 3 4  1 1 1 2 3 4  -" + std::string(40, '0') + "1 0 1 2 3 4  999\n",
          "M, epoch 10.5\n  coefficients    3 sets of six fields, degrees -1 to 1, out of order",
