@@ -91,5 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     require(!result.sound || (result.shown && said.empty()), "a sound file with warnings");
     require(!result.shown || said.empty() || said.compare(0, 9, "Warning: ") == 0,
             "a report with something other than warnings");
+    // What the file holds reaches the terminal without a control character:
+    // a NUL shown, never a line cut short.
+    for (size_t i = 0; i < shown.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(shown[i]);
+        unsigned char next = i + 1 < shown.size() ? static_cast<unsigned char>(shown[i + 1]) : 0;
+        require((c >= 0x20 || c == '\n') && c != 0x7F &&
+                    !(c == 0xC2 && next >= 0x80 && next < 0xA0),
+                "a control character in the report");
+    }
+    // A model database's record holding a NUL is warned of, and only then.
+    bool model = result.shown && shown.find("\n  kind ") == std::string::npos;
+    bool warned = said.find(": the record holds a NUL byte at byte ") != std::string::npos;
+    require(!model || warned == (record.find('\0') != std::string::npos),
+            "a NUL in the record not warned of, or one warned of that is not there");
     return 0;
 }

@@ -49,6 +49,9 @@ struct RecordReading {
     Field highDegree;
     bool haveDegree;
     bool terminated;
+    unsigned long long bytes;    // of the record, read so far
+    unsigned long long nuls;     // NUL bytes among them
+    unsigned long long firstNul; // where the first stands, counted from 1
 };
 
 void addChar(Field *f, char c) {
@@ -219,6 +222,10 @@ void recordBytes(void *context, const char *bytes, size_t len) {
             addChar(&r->field, '\n');
         }
         char c = bytes[i];
+        r->bytes++;
+        if (c == '\0' && r->nuls++ == 0) {
+            r->firstNul = r->bytes;
+        }
         r->spaceAtEnd = c == ' ';
         if (c == ' ') {
             endField(r);
@@ -254,11 +261,16 @@ void endRecord(RecordReading *r) {
 }
 
 // Prints text of the file as it may be shown on a terminal: the bytes taken
-// as Windows-1252, the handheld's character set, control characters as '?',
-// and "..." after a field that was cut.
+// as Windows-1252, the handheld's character set, control characters (NUL
+// among them) as '?', and "..." after a field that was cut.
 void printShown(FILE *out, const char *text, size_t len, bool cut) {
-    char shown[3 * (fieldKept + 2) + 1];
-    fromWindows1252(text, len, shown, sizeof shown);
+    char bytes[fieldKept + 2];
+    len = len < sizeof bytes ? len : sizeof bytes;
+    for (size_t i = 0; i < len; i++) {
+        bytes[i] = text[i] == '\0' ? '?' : text[i];
+    }
+    char shown[3 * sizeof bytes + 1];
+    fromWindows1252(bytes, len, shown, sizeof shown);
     showableName(shown);
     fputs(shown, out);
     if (cut) {
@@ -427,8 +439,24 @@ InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out
     fprintf(out, "\n  terminator      %s\n", r.terminated ? "present" : "missing");
     fflush(out);
 
-    // What the handheld would misread, in the order of the record.
+    // What the handheld would misread: the NUL bytes first, which the report
+    // shows as '?', then in the order of the record.
     bool sound = true;
+    if (r.nuls > 0) {
+        char at[countTextSize];
+        formatCount(r.firstNul, at);
+        fprintf(err,
+                "Warning: %s: the record holds a NUL byte at byte %s; the handheld stops "
+                "reading a field there",
+                path, at);
+        if (r.nuls > 1) {
+            char count[countTextSize];
+            formatCount(r.nuls, count);
+            fprintf(err, " (%s NUL bytes in all)", count);
+        }
+        fprintf(err, "\n");
+        sound = false;
+    }
     if (!isNumber(&r.epoch)) {
         fprintf(err, "Warning: %s: the record does not begin with a number (the model's epoch)\n",
                 path);

@@ -312,6 +312,11 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, out of order",
          "Warning: M.pdb: coefficient set 2: degree 1, order 2 is no coefficient: orders run from "
          "0 to the degree, degrees from 1\n"},
+        {"NUL bytes, shown as '?'", std::string("10.5 M\0X  1 0 1 2\0 3 4  1 1 5 6 7 8 999\n", 40),
+         "M?X, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: the record holds a NUL byte at byte 7; the handheld stops reading a "
+         "field there (2 NUL bytes in all)\n"
+         "Warning: M.pdb: coefficient set 1: field 4 is not a number\n"},
         {"counts of sets past a thousand", manySets,
          "M, epoch 10.5\n  coefficients    1,033 sets of six fields, degrees 1 to 44, out of order",
          "Warning: M.pdb: coefficient set 1: field 3 is not a number (1,033 sets in all)\n"
