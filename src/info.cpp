@@ -347,7 +347,15 @@ void reportError(FILE *err, const char *path, PDBStatus status, const PDBInfo *i
 } // namespace
 
 InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *err) {
-    FILE *file = openForReading(path);
+    // Found as a conversion finds its model file: where no file has the name
+    // as written, the one whose name differs from it in letter case alone.
+    OpenStatus opened = openMissing;
+    char matches[1024];
+    FILE *file = openModelFile(path, &opened, matches, sizeof matches);
+    if (opened == openAmbiguous) {
+        fprintf(err, "Error: %s matches more than one file: %s\n", path, matches);
+        return {false, false};
+    }
     if (file == nullptr) {
         fprintf(err, "Error: could not read %s\n", path);
         return {false, false};

@@ -1741,6 +1741,15 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     const std::string wmmCoefficients = "5 sets of six fields, degrees 1 to 2, in order";
     const std::string wmmReport =
         infoReport("WMM.pdb", wmm, "WMM", "WMM-TEST, epoch 2025.0", wmmCoefficients);
+    const std::string crlfReport =
+        infoReport("crlf.pdb", crlf, "crlf", "WMM-TEST, epoch 2025.0", wmmCoefficients);
+    const std::string workedReport =
+        infoReport("abc.pdb", worked, "abc", "MODEL-X, epoch 10.5",
+                   "3 sets of six fields, degrees 1 to 10, out of order");
+    const std::string workedWarnings =
+        "Warning: abc.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 belongs\n"
+        "Warning: abc.pdb: coefficient set 3: the terminator comes after degree 10, order 0; "
+        "degree 10 runs to order 10\n";
 
     // Files of the program: each in turn, a blank line between; nothing is
     // written and standard input is not read.
@@ -1748,16 +1757,8 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     Launch info;
     info.args = {"--info", "WMM.pdb", "crlf.pdb", "abc.pdb"};
     Outcome run = runProgram(scratch, "typed\n", info);
-    EXPECT_EQ(run.out,
-              wmmReport + "\n" +
-                  infoReport("crlf.pdb", crlf, "crlf", "WMM-TEST, epoch 2025.0", wmmCoefficients) +
-                  "\n" +
-                  infoReport("abc.pdb", worked, "abc", "MODEL-X, epoch 10.5",
-                             "3 sets of six fields, degrees 1 to 10, out of order"));
-    EXPECT_EQ(run.err, "Warning: abc.pdb: coefficient set 3: degree 10, order 0 where degree 2, "
-                       "order 0 belongs\n"
-                       "Warning: abc.pdb: coefficient set 3: the terminator comes after degree "
-                       "10, order 0; degree 10 runs to order 10\n");
+    EXPECT_EQ(run.out, wmmReport + "\n" + crlfReport + "\n" + workedReport);
+    EXPECT_EQ(run.err, workedWarnings);
     EXPECT_EQ(run.status, 1);
     if (run.inputTaken >= 0) {
         EXPECT_EQ(run.inputTaken, 0) << "standard input was read";
@@ -1765,14 +1766,10 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     EXPECT_EQ(entriesBelow(scratch.dir), before);
     EXPECT_EQ(readFile(scratch.path("WMM.pdb")), wmm);
 
-    info.args = {"-i", "WMM.pdb"};
-    run = runProgram(scratch, "", info);
-    EXPECT_EQ(run.out, wmmReport);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
-
     // Files that are no database file: one error line each, and the others
-    // are still read.
+    // are still read. A file is found as a model file is; the blank line
+    // between reports follows the last one shown; one file at fault makes
+    // the status 1 wherever it stands.
     std::string pastTheEnd = wmm;
     pastTheEnd[80] = '\x7F'; // the record's offset, far past the end
     std::string listOfMany = wmm.substr(0, 76) + "\xFF\xFF" + std::string(22, ' ');
@@ -1781,32 +1778,79 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     writeFile(scratch.path("past.pdb"), pastTheEnd);
     writeFile(scratch.path("many.pdb"), listOfMany);
     ASSERT_TRUE(fs::create_directory(scratch.path("sub")));
+    if (!onWindows) {
+        writeFile(scratch.path("Two.pdb"), wmm);
+        writeFile(scratch.path("TWO.pdb"), wmm);
+    }
+    struct Row {
+        const char *what;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+        Where where = everywhere;
+    };
+    const Row rows[] = {
+        {"the short option", {"-i", "WMM.pdb"}, wmmReport, "", 0},
+        {"files of every fault",
+         {"--info", "empty.pdb", "h50.pdb", "WMM.COF", "past.pdb", "many.pdb", "sub", "WMM.pdb",
+          "none.pdb"},
+         wmmReport,
+         "Error: empty.pdb is empty: not a Palm database file\n"
+         "Error: h50.pdb is cut short: it ends inside the database header (50 of 78 bytes)\n"
+         "Error: WMM.COF is not a Palm database file\n"
+         "Error: past.pdb: the record list points outside the file\n"
+         "Error: many.pdb: the record list runs past the end of the file\n"
+         "Error: could not read sub\n"
+         "Error: could not read none.pdb\n",
+         1},
+        {"a name found without regard to letter case",
+         {"--info", "wmm.PDB"},
+         infoReport("wmm.PDB", wmm, "WMM", "WMM-TEST, epoch 2025.0", wmmCoefficients),
+         "",
+         0},
+        {"a name that matches several files in other letter cases",
+         {"--info", "two.pdb", "WMM.pdb"},
+         wmmReport,
+         "Error: two.pdb matches more than one file: TWO.pdb, Two.pdb\n",
+         1,
+         posixOnly},
+        {"a missing file between two: the blank line stays",
+         {"--info", "WMM.pdb", "none.pdb", "crlf.pdb"},
+         wmmReport + "\n" + crlfReport,
+         "Error: could not read none.pdb\n",
+         1},
+        {"a file at fault before a sound one",
+         {"--info", "abc.pdb", "WMM.pdb"},
+         workedReport + "\n" + wmmReport,
+         workedWarnings,
+         1},
+        {"a file no database before a sound one",
+         {"--info", "empty.pdb", "WMM.pdb"},
+         wmmReport,
+         "Error: empty.pdb is empty: not a Palm database file\n",
+         1},
+        // Options: -- ends them; a run without a file is a usage error.
+        {"a file after --", {"--info", "--", "-x.pdb"}, "", "Error: could not read -x.pdb\n", 1},
+        {"no file",
+         {"--info"},
+         "",
+         "Error: --info needs a database file\nTry 'orvmodel --help'.\n",
+         2},
+    };
     before = entriesBelow(scratch.dir);
-    info.args = {"--info",   "empty.pdb", "h50.pdb", "WMM.COF", "past.pdb",
-                 "many.pdb", "sub",       "WMM.pdb", "none.pdb"};
-    run = runProgram(scratch, "", info);
-    EXPECT_EQ(run.out, wmmReport);
-    EXPECT_EQ(run.err,
-              "Error: empty.pdb is empty: not a Palm database file\n"
-              "Error: h50.pdb is cut short: it ends inside the database header (50 of 78 bytes)\n"
-              "Error: WMM.COF is not a Palm database file\n"
-              "Error: past.pdb: the record list points outside the file\n"
-              "Error: many.pdb: the record list runs past the end of the file\n"
-              "Error: could not read sub\n"
-              "Error: could not read none.pdb\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(entriesBelow(scratch.dir), before);
-
-    // Options: -- ends them; a run without a file is a usage error.
-    info.args = {"--info", "--", "-x.pdb"};
-    run = runProgram(scratch, "", info);
-    EXPECT_EQ(run.err, "Error: could not read -x.pdb\n");
-    EXPECT_EQ(run.status, 1);
-    info.args = {"--info"};
-    run = runProgram(scratch, "", info);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
-    EXPECT_EQ(run.status, 2);
+    for (const Row &row : rows) {
+        if (!runsHere(row.where)) {
+            continue;
+        }
+        SCOPED_TRACE(row.what);
+        info.args = row.args;
+        run = runProgram(scratch, "", info);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(entriesBelow(scratch.dir), before);
+    }
 }
 
 TEST(CommandLine, FullWindowsPath) {
