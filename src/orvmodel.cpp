@@ -88,6 +88,10 @@ static FILE *openModel(const ModelFiles *files, TextFile *model) {
                 matches);
         return nullptr;
     }
+    if (opened == openRefused) {
+        fprintf(stderr, "Error: could not open %s: %s\n", files->modelFileName, failureReason());
+        return nullptr;
+    }
     if (inFile == nullptr) {
         fprintf(stderr, "Error: could not find %s\n", files->modelFileName);
         return nullptr;
@@ -133,7 +137,7 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
         outFile = createTempFile(target, tempName, sizeof tempName);
     }
     if (outFile == nullptr) {
-        fprintf(stderr, "Error: could not create %s\n", files->pdbFileName);
+        fprintf(stderr, "Error: could not create %s: %s\n", files->pdbFileName, failureReason());
         fclose(inFile);
         return false;
     }
@@ -159,7 +163,7 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     if (result->status != convertDone) {
         reportConvertFailure(result, files->modelFileName, files->pdbFileName);
     } else if (!replaceFile(tempName, target)) {
-        fprintf(stderr, "Error: could not create %s\n", files->pdbFileName);
+        fprintf(stderr, "Error: could not create %s: %s\n", files->pdbFileName, failureReason());
     } else {
         placed = true;
     }

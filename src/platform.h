@@ -90,8 +90,9 @@ bool isSystemHelpOption(const char *arg);
 
 enum OpenStatus {
     openDone,
-    openMissing,   // no such file, or it cannot be opened
+    openMissing,   // no such file (or not a file on a disk)
     openAmbiguous, // several files match the name without regard to case
+    openRefused,   // the file is there but cannot be opened: failureReason says why
 };
 
 // Opens the file path for reading in binary mode: a file on a disk (on
@@ -102,8 +103,33 @@ FILE *openForReading(const char *path);
 // one regular file in its folder whose name equals the last part of path
 // without regard to the case of ASCII letters, as Windows does; folder parts
 // are used as written. When several do, nothing is opened and matches holds
-// their names in name order, separated by ", " (cut short to fit).
+// their names in name order, separated by ", " (cut short to fit). A file
+// that is there but cannot be opened is openRefused, its failure noted.
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize);
+
+// Why the last open or creation of a file failed, as the platform layer
+// notes it where the system refused it.
+enum FileFailure {
+    failOther,        // none of these: the system's own error number is kept
+    failDenied,       // the file may not be read
+    failFolderDenied, // its folder may not be written
+    failReadOnly,     // the file is read-only
+    failInUse,        // another program holds it open
+    failHeld,         // another program holds the file to be replaced
+    failDiskFull,
+    failReadOnlyDisk,
+    failIsFolder,    // a folder has the name of the file to make
+    failLinks,       // its symbolic links loop, or run too deep
+    failTooLong,     // its path is too long
+    failPermissions, // the replaced file's permissions could not be copied
+};
+// Notes failure (with the system's error number, for failOther) as the
+// last; the platform files call it where the system refuses a file.
+void noteFailure(FileFailure failure, long code = 0);
+// The failure noted last in a few plain words, with what to do where that
+// helps: "permission denied", "it is read-only; make it writable or delete
+// it, then try again".
+const char *failureReason();
 
 // True when path, its links followed, names an existing entry that is
 // neither a regular file nor a folder: a device, a FIFO, a socket.
@@ -117,7 +143,7 @@ bool resolveLinks(const char *path, char *target, size_t size);
 // ever has; its name is put in tempName. It gets the permissions of the
 // regular file at path where there is one (see copyPermissions), else those
 // a newly created file gets. nullptr when it cannot be created or given
-// those permissions.
+// those permissions, its failure noted.
 FILE *createTempFile(const char *path, char *tempName, size_t size);
 // Creates the temporary file name, which must not exist yet, for writing in
 // binary mode with the permissions a newly created file gets; until
@@ -136,7 +162,7 @@ bool syncFile(FILE *stream);
 void startWriteback(FILE *stream);
 // Puts the closed file tempName in the place of path in one step, replacing
 // what was there. False when that fails (tempName is then still there), and
-// where an existing file at path may not be written.
+// where an existing file at path may not be written; its failure noted.
 bool replaceFile(const char *tempName, const char *path);
 // Flushes to the disk the folder that holds path, so that the file just put
 // there by replaceFile stays there after a crash. False when that fails.

@@ -61,11 +61,13 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
         int n = snprintf(tempName, size, "%.*s.orvmodel-%08lx.tmp", static_cast<int>(dirLen), path,
                          tag & 0xFFFFFFFFul);
         if (n < 0 || static_cast<size_t>(n) >= size) {
+            noteFailure(failTooLong);
             return nullptr;
         }
         bool taken = false;
         FILE *file = createNewFile(tempName, &taken);
         if (file != nullptr && !copyPermissions(path, file)) {
+            noteFailure(failPermissions);
             fclose(file);
             removeTempFile(tempName); // as createNewFile does after a failure of its own
             return nullptr;
@@ -74,6 +76,7 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
             return file;
         }
     }
+    noteFailure(failOther); // every name tried was taken
     return nullptr;
 }
 
@@ -87,6 +90,52 @@ const char *nextArgumentFile(ArgumentFiles *files) {
     files->next += strlen(path) + 1;
     files->left--;
     return path;
+}
+
+static FileFailure lastFailure = failOther;
+static long lastFailureCode = 0;
+
+void noteFailure(FileFailure failure, long code) {
+    lastFailure = failure;
+    lastFailureCode = code;
+}
+
+const char *failureReason() {
+    switch (lastFailure) {
+    case failDenied:
+        return "permission denied";
+    case failFolderDenied:
+        return "permission denied for its folder; copy the model file to a folder you may write "
+               "to and convert it there";
+    case failReadOnly:
+        return "it is read-only; make it writable or delete it, then try again";
+    case failInUse:
+        return "it is in use by another program; close it there, then try again";
+    case failHeld:
+        return "it is in use by another program (the install tool may hold it); close that "
+               "program, then try again";
+    case failDiskFull:
+        return "the disk is full; free some space, then try again";
+    case failReadOnlyDisk:
+        return "the disk is read-only; copy the model file to one that may be written and "
+               "convert it there";
+    case failIsFolder:
+        return "a folder has that name; rename or move the folder, then try again";
+    case failLinks:
+        return "its symbolic links loop or run too deep";
+    case failTooLong:
+        return "its path is too long";
+    case failPermissions:
+        return "the old file's permissions could not be given to the new one";
+    case failOther:
+        break;
+    }
+    if (lastFailureCode == 0) {
+        return "the system refused it";
+    }
+    static char other[64];
+    snprintf(other, sizeof other, "the system refused it (error %ld)", lastFailureCode);
+    return other;
 }
 
 long long (*readClock)() = systemClock;

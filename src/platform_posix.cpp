@@ -220,15 +220,42 @@ FILE *openForReading(const char *path) {
     return fopen(path, "rb");
 }
 
-FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize) {
-    matches[0] = '\0';
-    FILE *file = fopen(path, "rb");
-    if (file != nullptr || errno != ENOENT) {
-        *status = file != nullptr ? openDone : openMissing;
-        return file;
+// The failure errno tells, of an open (creating false) or of making a file
+// in a folder (creating true).
+static FileFailure failureOf(int error, bool creating) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return creating ? failFolderDenied : failDenied;
+    case EBUSY:
+    case ETXTBSY:
+        return creating ? failHeld : failInUse;
+    case ENOSPC:
+    case EDQUOT:
+        return failDiskFull;
+    case EROFS:
+        return failReadOnlyDisk;
+    case EISDIR:
+        return failIsFolder;
+    case ELOOP:
+        return failLinks;
+    case ENAMETOOLONG:
+        return failTooLong;
+    default:
+        return failOther;
     }
-    // No entry of that name: the regular files of its folder whose names
-    // differ from it in letter case alone.
+}
+
+static void noteErrno(bool creating) {
+    int error = errno;
+    noteFailure(failureOf(error, creating), error);
+}
+
+// No entry of path's name: the one regular file of its folder whose name
+// differs from it in letter case alone, put in found. Returns how many
+// there are; where several, their names go in matches.
+static size_t findCaseBlind(const char *path, char *found, size_t foundSize, char *matches,
+                            size_t matchesSize) {
     char dirName[pathCapacity];
     char name[sizeof(FindData::name)];
     Listing *listing = nullptr;
@@ -236,8 +263,7 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
         listing = readNames(dirName, equalWithoutCase, name);
     }
     if (listing == nullptr) {
-        *status = openMissing;
-        return nullptr;
+        return 0;
     }
     // The regular files among them move to the front, in their order.
     size_t count = 0;
@@ -250,16 +276,42 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
         }
     }
     size_t dirLen = static_cast<size_t>(baseName(path) - path);
-    char found[pathCapacity];
-    if (count == 1 && dirLen + strlen(listing->names[0]) < sizeof found) {
+    if (count == 1 && dirLen + strlen(listing->names[0]) < foundSize) {
         memcpy(found, path, dirLen);
         strcpy(found + dirLen, listing->names[0]);
-        file = fopen(found, "rb");
+    } else if (count == 1) {
+        count = 0; // a name that does not fit is not found
     } else if (count > 1) {
         listMatches(listing->names, count, matches, matchesSize);
     }
     freeListing(listing);
-    *status = file != nullptr ? openDone : (count > 1 ? openAmbiguous : openMissing);
+    return count;
+}
+
+FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize) {
+    matches[0] = '\0';
+    FILE *file = fopen(path, "rb");
+    if (file == nullptr && errno != ENOENT && errno != ENOTDIR) {
+        noteErrno(false);
+        *status = openRefused;
+        return nullptr;
+    }
+    if (file != nullptr || errno == ENOTDIR) {
+        *status = file != nullptr ? openDone : openMissing;
+        return file;
+    }
+    char found[pathCapacity];
+    size_t count = findCaseBlind(path, found, sizeof found, matches, matchesSize);
+    if (count == 1) {
+        file = fopen(found, "rb");
+        if (file == nullptr) {
+            noteErrno(false);
+        }
+    }
+    *status = file != nullptr ? openDone
+              : count == 1    ? openRefused
+              : count > 1     ? openAmbiguous
+                              : openMissing;
     return file;
 }
 
@@ -270,6 +322,7 @@ bool isSpecialFile(const char *path) {
 
 bool resolveLinks(const char *path, char *target, size_t size) {
     if (strlen(path) >= size) {
+        noteFailure(failTooLong);
         return false;
     }
     strcpy(target, path);
@@ -282,16 +335,19 @@ bool resolveLinks(const char *path, char *target, size_t size) {
         char link[pathCapacity];
         ssize_t n = readlink(target, link, sizeof link);
         if (n < 0 || static_cast<size_t>(n) >= sizeof link) {
+            n < 0 ? noteErrno(true) : noteFailure(failTooLong);
             return false;
         }
         link[n] = '\0';
         // A relative target is relative to the link's own folder.
         size_t dirLen = link[0] == '/' ? 0 : static_cast<size_t>(baseName(target) - target);
         if (dirLen + static_cast<size_t>(n) >= size) {
+            noteFailure(failTooLong);
             return false;
         }
         memcpy(target + dirLen, link, static_cast<size_t>(n) + 1);
     }
+    noteFailure(failLinks);
     return false;
 }
 
@@ -336,6 +392,9 @@ FILE *createNewFile(const char *name, bool *taken) {
     // The mode fopen gives a new file, less the umask.
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     *taken = fd < 0 && errno == EEXIST;
+    if (fd < 0 && !*taken) {
+        noteErrno(true);
+    }
     if (fd >= 0) {
         strcpy(pendingTemp, name);
         tempPending = 1;
@@ -387,6 +446,7 @@ bool syncFile(FILE *stream) {
 bool replaceFile(const char *tempName, const char *path) {
     // As on Windows, a file that may not be written is not replaced either.
     if (access(path, W_OK) != 0 && errno != ENOENT) {
+        noteFailure(errno == EACCES ? failReadOnly : failureOf(errno, true), errno);
         return false;
     }
     sigset_t old;
@@ -394,6 +454,8 @@ bool replaceFile(const char *tempName, const char *path) {
     bool replaced = rename(tempName, path) == 0;
     if (replaced) {
         tempPending = 0;
+    } else {
+        noteErrno(true);
     }
     restoreInterruptions(&old);
     return replaced;

@@ -503,17 +503,53 @@ static bool isDeviceName(const char *path) {
            stem[3] >= '1' && stem[3] <= '9';
 }
 
+// The failure of the system's error code, of an open (creating false) or
+// of making a file in a folder (creating true).
+static void noteError(DWORD error, bool creating) {
+    FileFailure failure = failOther;
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        failure = creating ? failFolderDenied : failDenied;
+        break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        failure = creating ? failHeld : failInUse;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        failure = failDiskFull;
+        break;
+    case ERROR_WRITE_PROTECT:
+        failure = failReadOnlyDisk;
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+        failure = failTooLong;
+        break;
+    }
+    noteFailure(failure, static_cast<long>(error));
+}
+
+// Why the last openForReading found no file: the system's error code.
+static DWORD openError = 0;
+
 // The system finds a name without regard to letter case itself. Only a
 // file on a disk is a model file: a device is not opened at all, and what
 // else opens (a pipe, the console) is refused.
 FILE *openForReading(const char *path) {
     WideName name;
+    openError = ERROR_FILE_NOT_FOUND;
     if (isDeviceName(path) || !wideName(path, &name)) {
         return nullptr;
     }
     HANDLE handle = CreateFileW(name.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        openError = GetLastError();
+        // A folder is no model file; it is not found as one.
+        DWORD attributes = GetFileAttributesW(name.text);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            openError = ERROR_FILE_NOT_FOUND;
+        }
         return nullptr;
     }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -531,7 +567,15 @@ FILE *openForReading(const char *path) {
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t) {
     matches[0] = '\0';
     FILE *file = openForReading(path);
-    *status = file != nullptr ? openDone : openMissing;
+    // What is not there, by any of the names the system tells.
+    bool missing = openError == ERROR_FILE_NOT_FOUND || openError == ERROR_PATH_NOT_FOUND ||
+                   openError == ERROR_INVALID_NAME || openError == ERROR_INVALID_DRIVE ||
+                   openError == ERROR_BAD_NETPATH || openError == ERROR_BAD_NET_NAME ||
+                   openError == ERROR_DIRECTORY;
+    if (file == nullptr && !missing) {
+        noteError(openError, false);
+    }
+    *status = file != nullptr ? openDone : missing ? openMissing : openRefused;
     return file;
 }
 
@@ -543,6 +587,7 @@ bool isSpecialFile(const char *) {
 // Links are rare here, and the system replaces a link itself.
 bool resolveLinks(const char *path, char *target, size_t size) {
     if (strlen(path) >= size) {
+        noteFailure(failTooLong);
         return false;
     }
     strcpy(target, path);
@@ -555,6 +600,7 @@ FILE *createNewFile(const char *name, bool *taken) {
     *taken = false;
     WideName wide;
     if (!wideName(name, &wide)) {
+        noteFailure(failTooLong);
         return nullptr;
     }
     HANDLE handle = CreateFileW(wide.text, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -562,6 +608,7 @@ FILE *createNewFile(const char *name, bool *taken) {
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        noteError(error, true);
         return nullptr;
     }
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -588,20 +635,41 @@ bool syncFile(FILE *stream) {
     return fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
 }
 
+// Why a file could not be replaced: where the system only says that access
+// was denied, a file another program holds open without letting it go (an
+// install tool reading it) is told by trying to open it for deletion.
+static void noteReplaceError(DWORD error, const WideName *path) {
+    if (error == ERROR_ACCESS_DENIED) {
+        HANDLE file =
+            CreateFileW(path->text, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            error = ERROR_SHARING_VIOLATION;
+        }
+    }
+    noteError(error, true);
+}
+
 // A read-only file is not replaced, as on POSIX.
 bool replaceFile(const char *tempName, const char *path) {
     WideName from;
     WideName to;
     if (!wideName(tempName, &from) || !wideName(path, &to)) {
+        noteFailure(failTooLong);
         return false;
     }
     DWORD attributes = GetFileAttributesW(to.text);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        noteFailure((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? failIsFolder : failReadOnly);
         return false;
     }
     // The move is on the disk before the call returns; syncFile put the
     // file's bytes there before.
     if (MoveFileExW(from.text, to.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        noteReplaceError(GetLastError(), &to);
         return false;
     }
     noteTempFile(nullptr);

@@ -196,7 +196,7 @@ std::string checkDatabase(const std::string &db, const std::string &name, const 
 
 // One file system entry made before a run.
 struct Entry {
-    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes, socket, mode } kind;
+    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes, socket, mode, held } kind;
     std::string path;
     std::string content;            // a file's bytes, or a link's target
     unsigned windowsAttributes = 0; // for attributes: a file given these
@@ -276,6 +276,10 @@ void makeEntry(const std::string &p, const Entry &e) {
         fs::permissions(p, static_cast<fs::perms>(e.permissions), error);
         ASSERT_FALSE(error) << p;
         break;
+    case Entry::held: // until releaseHeldFiles, once the program has run
+        writeFile(p, e.content);
+        ASSERT_TRUE(holdFile(p)) << p;
+        break;
     }
 }
 
@@ -330,6 +334,7 @@ void runCase(const Case &c) {
     Launch launch;
     launch.args = c.args;
     Outcome run = runProgram(scratch, c.input, launch);
+    releaseHeldFiles();
     EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
@@ -358,6 +363,7 @@ void runArgCase(const ArgCase &c) {
     launch.args = c.args;
     launch.unprivileged = c.unprivileged;
     Outcome run = runProgram(scratch, "typed\n", launch);
+    releaseHeldFiles();
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
@@ -378,6 +384,9 @@ Entry dir(const std::string &path) {
 Entry modeOf(const std::string &path, unsigned bits) {
     return {Entry::mode, path, "", 0, bits};
 }
+
+// Why a database file that is read-only is not replaced, and what to do.
+const std::string readOnly = "it is read-only; make it writable or delete it, then try again";
 
 const std::string simpleModel =
     "2025.0 SMALL 01/01/25\n  1  0  -1.5  0.0  0.1  0.0\n  1  1  2.5  -3.5  0.0  0.1\n9999\n";
@@ -812,7 +821,7 @@ TEST(Dialogue, RefusedInput) {
          "wmm\n",
          "\tWMM.COF\n",
          failed,
-         "Error: could not find wmm.cof\n",
+         "Error: could not open wmm.cof: its symbolic links loop or run too deep\n",
          1,
          {{"wmm.pdb", nullptr, ""}},
          posixOnly},
@@ -990,7 +999,27 @@ TEST(Dialogue, RefusedInput) {
          "m\n",
          "\tm.cof\n",
          failed,
-         "Error: could not create m.pdb\n",
+         "Error: could not create m.pdb: " + readOnly + "\n",
+         1,
+         {{"m.pdb", nullptr, "an earlier database", true}},
+         windowsOnly},
+        {"a model file held open by another program is there: not found is not said",
+         {{Entry::held, "m.cof", simpleModel}},
+         "m\n",
+         "\tm.cof\n",
+         failed,
+         "Error: could not open m.cof: it is in use by another program; close it there, then try "
+         "again\n",
+         1,
+         {{"m.pdb", nullptr, ""}},
+         windowsOnly},
+        {"a database file held open by another program is kept",
+         {file("m.cof", simpleModel), {Entry::held, "m.pdb", "an earlier database"}},
+         "m\n",
+         "\tm.cof\n",
+         failed,
+         "Error: could not create m.pdb: it is in use by another program (the install tool may "
+         "hold it); close that program, then try again\n",
          1,
          {{"m.pdb", nullptr, "an earlier database", true}},
          windowsOnly},
@@ -1066,7 +1095,8 @@ TEST(Dialogue, RefusedInput) {
          "m\n",
          "\tm.cof\n",
          failed,
-         "Error: could not create m.pdb\n",
+         "Error: could not create m.pdb: a folder has that name; rename or move the folder, then "
+         "try again\n",
          1,
          {{"m.cof", nullptr, simpleModel, true}}},
     };
@@ -1605,6 +1635,14 @@ TEST(CommandLine, ModelFilesNamed) {
          1,
          {{"y.cof", nullptr, wmmModel, true}, {"y.pdb", "y", wmmRecord}},
          posixOnly},
+        {"a database file whose links loop",
+         {file("m.cof", simpleModel), {Entry::symlink, "m.pdb", "m.pdb"}},
+         {"m.cof"},
+         title,
+         "Error: could not create m.pdb: its symbolic links loop or run too deep\n",
+         1,
+         {},
+         posixOnly},
         {"a database file that is a link to one written before in the run",
          {file("WMM.cof", wmmModel),
           file("other.cof", simpleModel),
@@ -1928,16 +1966,20 @@ TEST(CommandLine, PermissionsOfTheUser) {
     const Entry readable = modeOf("m.cof", 0644);
     const Entry earlier = file("m.pdb", "an earlier database");
     const Expected kept = {"m.pdb", nullptr, "an earlier database", true};
-    const std::string refused = "Error: could not create m.pdb\n";
+    const std::string refused = "Error: could not create m.pdb: permission denied for its folder; "
+                                "copy the model file to a folder you may write to and convert it "
+                                "there\n";
     const ArgCase cases[] = {
         row("a database file that may not be written is refused",
-            {model, readable, earlier, modeOf("m.pdb", 0444), modeOf(".", 0777)}, refused, {kept}),
+            {model, readable, earlier, modeOf("m.pdb", 0444), modeOf(".", 0777)},
+            "Error: could not create m.pdb: " + readOnly + "\n", {kept}),
         row("a folder that may not be written refuses a new database file",
             {model, readable, modeOf(".", 0555)}, refused, {{"m.pdb", nullptr, ""}}),
         row("a folder that may not be written refuses one even where the old one may be written",
             {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 0555)}, refused, {kept}),
-        row("a model file that may not be read", {model, modeOf("m.cof", 0), modeOf(".", 0777)},
-            "Error: could not find m.cof\n", {{"m.pdb", nullptr, ""}}),
+        row("a model file that may not be read is there: not found is not said",
+            {model, modeOf("m.cof", 0), modeOf(".", 0777)},
+            "Error: could not open m.cof: permission denied\n", {{"m.pdb", nullptr, ""}}),
         row("where everything may be written, the database file is",
             {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 0777)}, "",
             {{"m.pdb", "m", simpleRecord}}),

@@ -76,6 +76,12 @@ bool makeNullDevice(const std::string &path);
 bool getOwner(const std::string &path, long *uid, long *gid);
 bool setOwner(const std::string &path, long uid, long gid);
 
+// Holds the file at path open, sharing it with no other program, until
+// releaseHeldFiles, as a program that has it open may on Windows. False
+// elsewhere.
+bool holdFile(const std::string &path);
+void releaseHeldFiles();
+
 // Sets a file's Windows attributes (hidden 0x02, system 0x04, normal 0x80).
 // False elsewhere.
 bool setAttributes(const std::string &path, unsigned attributes);

@@ -208,6 +208,13 @@ bool setAttributes(const std::string &, unsigned) {
     return false;
 }
 
+// Files here are shared whoever has them open.
+bool holdFile(const std::string &) {
+    return false;
+}
+
+void releaseHeldFiles() {}
+
 std::filesystem::path fsPath(const std::string &path) {
     return std::filesystem::u8path(path);
 }

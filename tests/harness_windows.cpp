@@ -160,6 +160,25 @@ bool setOwner(const std::string &, long, long) {
     return false;
 }
 
+static std::vector<HANDLE> heldFiles;
+
+bool holdFile(const std::string &path) {
+    HANDLE file = CreateFileW(fsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    heldFiles.push_back(file);
+    return true;
+}
+
+void releaseHeldFiles() {
+    for (HANDLE file : heldFiles) {
+        CloseHandle(file);
+    }
+    heldFiles.clear();
+}
+
 bool setAttributes(const std::string &path, unsigned attributes) {
     return SetFileAttributesW(fsPath(path).c_str(), attributes) != 0;
 }
