@@ -122,9 +122,11 @@ bool modelNameIsEmpty(const ModelFiles *files) {
     return true;
 }
 
-// Adds a note of the file at path, with names (two texts, b may be
-// nullptr) in one block; false when memory ran out.
-static bool addNote(NotedFiles *noted, const char *path, const char *a, const char *b) {
+// Adds a note of the file whose identity identify tells for path, with
+// names (two texts, b may be nullptr) in one block; false when memory ran
+// out.
+static bool addNote(NotedFiles *noted, bool (*identify)(const char *, FileId *), const char *path,
+                    const char *a, const char *b) {
     if (noted->count == noted->capacity) {
         size_t capacity = noted->capacity == 0 ? 16 : noted->capacity * 2;
         void *grown = realloc(noted->notes, capacity * sizeof *noted->notes);
@@ -143,7 +145,7 @@ static bool addNote(NotedFiles *noted, const char *path, const char *a, const ch
     memcpy(names, a, aLen + 1);
     memcpy(names + aLen + 1, b != nullptr ? b : "", bLen + 1);
     NotedFile *note = &noted->notes[noted->count++];
-    note->identified = fileIdentity(path, &note->id);
+    note->identified = identify(path, &note->id);
     note->names = names;
     return true;
 }
@@ -154,7 +156,8 @@ static bool isNoted(const NotedFile *note, const FileId *id) {
 }
 
 bool noteWritten(const ModelFiles *files, NotedFiles *written) {
-    return addNote(written, files->pdbFileName, files->pdbFileName, files->modelFileName);
+    return addNote(written, fileIdentity, files->pdbFileName, files->pdbFileName,
+                   files->modelFileName);
 }
 
 // Two model files of one run must not give one database file, the second
@@ -183,10 +186,12 @@ bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
         ArgumentFiles named;
         expandArgument(files[i], &named);
         for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
-            // The model file as namesFromArgument names it.
+            // The model file as namesFromArgument names it, known by the
+            // file the lookup opens for it (found in another letter case, by
+            // its short name).
             static char modelFileName[pathCapacity];
             if (modelFileOf(path, modelFileName, sizeof modelFileName) &&
-                !addNote(models, modelFileName, modelFileName, nullptr)) {
+                !addNote(models, modelFileIdentity, modelFileName, modelFileName, nullptr)) {
                 while (nextArgumentFile(&named) != nullptr) {
                 }
                 return false;
@@ -203,7 +208,7 @@ bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models) {
     }
     // Its own model file is the conversion's to refuse, when it opens it.
     FileId own;
-    if (fileIdentity(files->modelFileName, &own) && own.device == id.device &&
+    if (modelFileIdentity(files->modelFileName, &own) && own.device == id.device &&
         own.file == id.file) {
         return false;
     }

@@ -181,6 +181,10 @@ struct FileId {
 };
 // False when path names no file whose identity can be told.
 bool fileIdentity(const char *path, FileId *id);
+// The identity of the file openModelFile opens for path, found as it finds
+// it (on Windows by the system: in any letter case, by its short name),
+// without opening it. False when it finds none.
+bool modelFileIdentity(const char *path, FileId *id);
 
 // A console program started from Explorer gets a console window of its own,
 // which closes the moment the program ends. True when the console was made

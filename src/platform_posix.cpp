@@ -315,6 +315,17 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t 
     return file;
 }
 
+bool modelFileIdentity(const char *path, FileId *id) {
+    if (fileIdentity(path, id)) {
+        return true;
+    }
+    char found[pathCapacity];
+    char matches[8];
+    return errno == ENOENT &&
+           findCaseBlind(path, found, sizeof found, matches, sizeof matches) == 1 &&
+           fileIdentity(found, id);
+}
+
 bool isSpecialFile(const char *path) {
     struct stat st;
     return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);

@@ -579,6 +579,10 @@ FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t)
     return file;
 }
 
+bool modelFileIdentity(const char *path, FileId *id) {
+    return !isDeviceName(path) && fileIdentity(path, id);
+}
+
 // Devices are not told apart from files here yet.
 bool isSpecialFile(const char *) {
     return false;
