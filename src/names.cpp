@@ -77,8 +77,13 @@ bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
 // to its first '.', and the database file is written in the model file's
 // own folder.
 bool namesFromArgument(const char *arg, ModelFiles *files) {
-    const char *base = baseName(arg);
-    size_t folderLen = static_cast<size_t>(base - arg);
+    size_t folderLen = static_cast<size_t>(baseName(arg) - arg);
+    bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
+    // A file named by its short name is named after its long one.
+    static char base[pathCapacity];
+    if (!fits || !longBaseName(files->modelFileName, base, sizeof base)) {
+        snprintf(base, sizeof base, "%s", baseName(arg));
+    }
     const char *dot = strchr(base, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
     size_t shownLen = 0;
@@ -90,7 +95,6 @@ bool namesFromArgument(const char *arg, ModelFiles *files) {
                 static_cast<unsigned long>(modelNameMax));
         return false;
     }
-    bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
     int m = snprintf(files->pdbFileName, sizeof files->pdbFileName, "%.*s%.*s.pdb",
                      static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
     if (strlen(arg) > longestPath || !fits || m < 0 ||

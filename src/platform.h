@@ -106,6 +106,10 @@ FILE *openForReading(const char *path);
 // their names in name order, separated by ", " (cut short to fit). A file
 // that is there but cannot be opened is openRefused, its failure noted.
 FILE *openModelFile(const char *path, OpenStatus *status, char *matches, size_t matchesSize);
+// The last part of path as its file is named in full: on Windows, where
+// path names it by its short (8.3) name (such as M_LL~XLA.COF), its long
+// name; else that part as written. False when it does not fit in size.
+bool longBaseName(const char *path, char *name, size_t size);
 
 // Why the last open or creation of a file failed, as the platform layer
 // notes it where the system refused it.

@@ -326,6 +326,12 @@ bool modelFileIdentity(const char *path, FileId *id) {
            fileIdentity(found, id);
 }
 
+// Short names are Windows' own.
+bool longBaseName(const char *path, char *name, size_t size) {
+    int n = snprintf(name, size, "%s", baseName(path));
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
 bool isSpecialFile(const char *path) {
     struct stat st;
     return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);

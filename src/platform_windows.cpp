@@ -583,6 +583,27 @@ bool modelFileIdentity(const char *path, FileId *id) {
     return !isDeviceName(path) && fileIdentity(path, id);
 }
 
+bool longBaseName(const char *path, char *name, size_t size) {
+    const char *base = baseName(path);
+    WideName wide;
+    WideName full;
+    DWORD n = wideName(path, &wide) ? GetLongPathNameW(wide.text, full.text, fullCapacity) : 0;
+    char found[sizeof(FindData::name)];
+    if (n > 0 && n < fullCapacity) {
+        const wchar_t *last = full.text;
+        for (const wchar_t *p = full.text; *p != L'\0'; p++) {
+            last = *p == L'\\' || *p == L'/' || *p == L':' ? p + 1 : last;
+        }
+        // A name that differs from the one written in letter case alone
+        // stays as written.
+        if (narrow(last, found, sizeof found) && !equalWithoutCase(found, base)) {
+            base = found;
+        }
+    }
+    int m = snprintf(name, size, "%s", base);
+    return m >= 0 && static_cast<size_t>(m) < size;
+}
+
 // Devices are not told apart from files here yet.
 bool isSpecialFile(const char *) {
     return false;
