@@ -1,0 +1,53 @@
+// The tests' own reading of a model file's coefficients into the field's
+// model record: the header's epoch and name, then "n m g h gdot hdot" lines
+// in any order up to the first line that is not one (the terminator). Only
+// for well-formed models the tests hold; the program checks its models apart.
+#ifndef ORVMODEL_TESTS_FIELD_MODEL_H
+#define ORVMODEL_TESTS_FIELD_MODEL_H
+
+#include "field.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+
+// A model record, all coefficients 0 (too large for the stack of a thread).
+inline std::unique_ptr<FieldModel> emptyFieldModel(int degree, double epoch = 2020.0) {
+    std::unique_ptr<FieldModel> model(new FieldModel());
+    model->degree = degree;
+    model->epoch = epoch;
+    snprintf(model->name, sizeof model->name, "TEST-%d", degree);
+    return model;
+}
+
+// The model the text of a model file holds; nullptr when its header or a
+// coefficient line cannot be read.
+inline std::unique_ptr<FieldModel> readFieldModel(const std::string &text) {
+    std::istringstream lines(text);
+    std::string line;
+    std::unique_ptr<FieldModel> model = emptyFieldModel(0);
+    if (!std::getline(lines, line) ||
+        sscanf(line.c_str(), "%lf %31s", &model->epoch, model->name) != 2) {
+        return nullptr;
+    }
+    while (std::getline(lines, line)) {
+        int n, m;
+        FieldCoefficient c;
+        if (line.compare(0, 6, "999999") == 0 || sscanf(line.c_str(), "%d %d %lf %lf %lf %lf", &n,
+                                                        &m, &c.g, &c.h, &c.gdot, &c.hdot) != 6) {
+            break;
+        }
+        if (n < 1 || n > fieldDegreeMax || m < 0 || m > n) {
+            return nullptr;
+        }
+        model->coefficients[fieldIndex(n, m)] = c;
+        if (n > model->degree) {
+            model->degree = n;
+        }
+    }
+    return model->degree > 0 ? std::move(model) : nullptr;
+}
+
+#endif
