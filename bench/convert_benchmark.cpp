@@ -1,11 +1,16 @@
 // The conversion's speed on a large generated model file, in bytes of
-// model file a second.
+// model file a second; and the field of a model of degree 12 at a million
+// random places, in places a second.
+#include "field.h"
 #include "record.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +53,41 @@ void BM_Convert(benchmark::State &state) {
 }
 
 BENCHMARK(BM_Convert)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_Field(benchmark::State &state) {
+    // Coefficients of the published models' size; the figures do not change
+    // the time.
+    std::unique_ptr<FieldModel> model(new FieldModel());
+    model->epoch = 2025.0;
+    model->degree = 12;
+    std::mt19937_64 random(12);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int n = 1; n <= model->degree; n++) {
+        for (int m = 0; m <= n; m++) {
+            model->coefficients[fieldIndex(n, m)] = {
+                unit(random) * 30000 / (n * n), m > 0 ? unit(random) * 30000 / (n * n) : 0,
+                unit(random) * 20 / n, m > 0 ? unit(random) * 20 / n : 0};
+        }
+    }
+    std::vector<FieldPlace> places(1000000);
+    for (FieldPlace &p : places) {
+        p = {90 * unit(random), 180 * unit(random), 425 + 425 * unit(random),
+             2027.5 + 2.5 * unit(random)};
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (const FieldPlace &p : places) {
+            FieldValues v;
+            computeField(model.get(), &p, &v);
+            sum += v.d;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(places.size()));
+}
+
+BENCHMARK(BM_Field)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -75,8 +75,8 @@ const Recursion &recursion() {
     return recursionTable;
 }
 
-// One order's sums over the degrees, of the coefficients g and h (or of their
-// changes) weighed for the down (z), north (x) and east (y) components.
+// One order's sums over the degrees, weighed for the down (z), north (x) and
+// east (y) components, of the coefficients g and h (or of their changes).
 struct OrderSums {
     double gz, hz, gx, hx, gy, hy;
 };
@@ -90,14 +90,16 @@ inline void addTerm(double g, double h, double wz, double wx, double wy, OrderSu
     sums->hy += h * wy;
 }
 
-// The components along the geocentric north, east and down, of the field and
-// of its change a year.
+// The components along the geocentric north, east and down, of the field at
+// the epoch (j = 0) and of its change a year (j = 1).
 struct Components {
-    double x, y, z;
+    double x[2];
+    double y[2];
+    double z[2];
 };
 
 void geocentricField(const FieldModel *model, double x, double s, double ratio, double lon,
-                     Components *field, Components *change) {
+                     Components *field) {
     const Recursion &r = recursion();
     const int degree = model->degree;
     const FieldCoefficient *c = model->coefficients;
@@ -117,62 +119,76 @@ void geocentricField(const FieldModel *model, double x, double s, double ratio, 
         sinM[n] = sinM[n - 1] * cosLon + cosM[n - 1] * sinLon;
     }
 
-    // Horner's sums over the orders, of the coefficients and of their changes.
-    Components base = {0, 0, 0};
-    Components dot = {0, 0, 0};
-    // The zonal terms' north component, from Q(n,1).
-    double zonalBase = 0;
-    double zonalDot = 0;
+    // n x and n + 1, for the weights below.
+    double nx[fieldDegreeMax + 1];
+    double nPlusOne[fieldDegreeMax + 1];
+    for (int n = 0; n <= degree; n++) {
+        nx[n] = n * x;
+        nPlusOne[n] = n + 1;
+    }
+
+    // Horner's sums over the orders, of the field at the epoch (j = 0) and of
+    // its change (j = 1). With R(n) = (a / r)^(n + 2) Q(n,m) each order's
+    // sum over the degrees weighs a coefficient by (n + 1) R(n) for the down
+    // component, by n x R(n) - sqrt(n^2 - m^2) (a / r) R(n-1) for the north
+    // one and by R(n) for the east one.
+    Components sum = {{0, 0}, {0, 0}, {0, 0}};
+    // R(n) of order 1, and the zonal terms' north component made of it.
+    double rOne[fieldDegreeMax + 1];
+    double zonal[2] = {0, 0};
+    const double xRatio = x * ratio;
+    const double ratio2 = ratio * ratio;
     for (int m = degree; m >= 0; m--) {
-        OrderSums sums = {0, 0, 0, 0, 0, 0};
-        OrderSums sumsDot = {0, 0, 0, 0, 0, 0};
-        double q = r.diagonal[m];
+        OrderSums order = {0, 0, 0, 0, 0, 0};
+        OrderSums orderDot = {0, 0, 0, 0, 0, 0};
+        double q = radial[m] * r.diagonal[m];
         double qPrev = 0;
         if (m > 0) {
             const FieldCoefficient &cm = c[fieldIndex(m, m)];
-            double w = radial[m] * q;
-            double wx = w * m * x;
-            addTerm(cm.g, cm.h, (m + 1) * w, wx, w, &sums);
-            addTerm(cm.gdot, cm.hdot, (m + 1) * w, wx, w, &sumsDot);
-            if (m == 1) {
-                double wzonal = radial[1] * r.zonal[1] * q;
-                zonalBase += c[fieldIndex(1, 0)].g * wzonal;
-                zonalDot += c[fieldIndex(1, 0)].gdot * wzonal;
-            }
+            const double wz = nPlusOne[m] * q;
+            const double wx = nx[m] * q;
+            addTerm(cm.g, cm.h, wz, wx, q, &order);
+            addTerm(cm.gdot, cm.hdot, wz, wx, q, &orderDot);
+            rOne[1] = q;
         }
         for (int n = m + 1; n <= degree; n++) {
             const size_t i = fieldIndex(n, m);
             const RecursionFactor &f = r.factors[i];
-            double next = f.a * x * q - f.b * qPrev;
+            const double next = f.a * xRatio * q - f.b * ratio2 * qPrev;
             qPrev = q;
             q = next;
-            double w = radial[n] * q;
-            double wx = radial[n] * (n * x * q - f.k * qPrev);
-            addTerm(c[i].g, c[i].h, (n + 1) * w, wx, w, &sums);
-            addTerm(c[i].gdot, c[i].hdot, (n + 1) * w, wx, w, &sumsDot);
-            if (m == 1) {
-                double wzonal = radial[n] * r.zonal[n] * q;
-                zonalBase += c[fieldIndex(n, 0)].g * wzonal;
-                zonalDot += c[fieldIndex(n, 0)].gdot * wzonal;
+            const double wz = nPlusOne[n] * q;
+            const double wx = nx[n] * q - f.k * ratio * qPrev;
+            addTerm(c[i].g, c[i].h, wz, wx, q, &order);
+            addTerm(c[i].gdot, c[i].hdot, wz, wx, q, &orderDot);
+            rOne[n] = q;
+        }
+        if (m == 1) {
+            // The zonal terms' north component: dP(n,0)/dt is
+            // -sqrt(n (n + 1) / 2) s Q(n,1).
+            for (int n = 1; n <= degree; n++) {
+                const double w = -r.zonal[n] * rOne[n] * s;
+                zonal[0] += c[fieldIndex(n, 0)].g * w;
+                zonal[1] += c[fieldIndex(n, 0)].gdot * w;
             }
         }
         const double cm = cosM[m];
         const double sm = sinM[m];
-        base.z = base.z * s + cm * sums.gz + sm * sums.hz;
-        dot.z = dot.z * s + cm * sumsDot.gz + sm * sumsDot.hz;
-        if (m > 0) {
-            base.x = base.x * s + cm * sums.gx + sm * sums.hx;
-            dot.x = dot.x * s + cm * sumsDot.gx + sm * sumsDot.hx;
-            base.y = base.y * s + m * (sm * sums.gy - cm * sums.hy);
-            dot.y = dot.y * s + m * (sm * sumsDot.gy - cm * sumsDot.hy);
+        const OrderSums *sums[2] = {&order, &orderDot};
+        for (int j = 0; j < 2; j++) {
+            const OrderSums &o = *sums[j];
+            sum.z[j] = sum.z[j] * s + cm * o.gz + sm * o.hz;
+            if (m > 0) {
+                sum.x[j] = sum.x[j] * s + cm * o.gx + sm * o.hx;
+                sum.y[j] = sum.y[j] * s + m * (sm * o.gy - cm * o.hy);
+            }
         }
     }
-    field->x = base.x - s * zonalBase;
-    field->y = base.y;
-    field->z = -base.z;
-    change->x = dot.x - s * zonalDot;
-    change->y = dot.y;
-    change->z = -dot.z;
+    for (int j = 0; j < 2; j++) {
+        field->x[j] = sum.x[j] + zonal[j];
+        field->y[j] = sum.y[j];
+        field->z[j] = -sum.z[j];
+    }
 }
 
 // An angle in degrees brought to -180 (excluded) to 180; exact.
@@ -200,37 +216,36 @@ bool computeField(const FieldModel *model, const FieldPlace *place, FieldValues 
     const double primeVertical = ellipsoidA / std::sqrt(1 - ellipsoidE2 * sinLat * sinLat);
     const double axial = (primeVertical + place->height) * cosLat;
     const double equatorial = (primeVertical * (1 - ellipsoidE2) + place->height) * sinLat;
-    const double radius = std::hypot(axial, equatorial);
+    const double radius = std::sqrt(axial * axial + equatorial * equatorial);
     const double sinCentric = equatorial / radius; // cos of the colatitude
     const double cosCentric = axial / radius;      // sin of the colatitude
     const double lon = halfTurn(place->longitude);
 
     Components field;
-    Components change;
     geocentricField(model, sinCentric, cosCentric, referenceRadius / radius, lon * radiansPerDegree,
-                    &field, &change);
+                    &field);
     // The time since the epoch moves every coefficient by its change: the
     // sum is linear in them.
     const double years = place->year - model->epoch;
-    field.x += years * change.x;
-    field.y += years * change.y;
-    field.z += years * change.z;
+    const double north = field.x[0] + years * field.x[1];
+    const double east = field.y[0] + years * field.y[1];
+    const double down = field.z[0] + years * field.z[1];
 
     // Geocentric to geodetic: a turn about the east direction by the
     // difference of the two latitudes.
     const double cosTurn = cosLat * cosCentric + sinLat * sinCentric;
     const double sinTurn = sinLat * cosCentric - cosLat * sinCentric;
     FieldValues &v = *values;
-    v.x = field.x * cosTurn + field.z * sinTurn;
-    v.y = field.y;
-    v.z = field.z * cosTurn - field.x * sinTurn;
-    v.dx = change.x * cosTurn + change.z * sinTurn;
-    v.dy = change.y;
-    v.dz = change.z * cosTurn - change.x * sinTurn;
+    v.x = north * cosTurn + down * sinTurn;
+    v.y = east;
+    v.z = down * cosTurn - north * sinTurn;
+    v.dx = field.x[1] * cosTurn + field.z[1] * sinTurn;
+    v.dy = field.y[1];
+    v.dz = field.z[1] * cosTurn - field.x[1] * sinTurn;
 
     const double degreesPerRadian = 1 / radiansPerDegree;
-    v.h = std::hypot(v.x, v.y);
-    v.f = std::hypot(v.h, v.z);
+    v.h = std::sqrt(v.x * v.x + v.y * v.y);
+    v.f = std::sqrt(v.h * v.h + v.z * v.z);
     if (v.h > 0) {
         v.d = std::atan2(v.y, v.x) * degreesPerRadian;
         v.dh = (v.x * v.dx + v.y * v.dy) / v.h;
