@@ -10,8 +10,8 @@
 // The sum runs over the orders m from the highest down, each order's sum over
 // the degrees n, and the powers of s come back by Horner's rule. So nothing is
 // divided by s, which is 0 at the poles, and the numbers stay finite to high
-// degree: Q grows where s^m is small, and the products are never formed
-// apart. The derivative along the meridian needs no division by s either:
+// degree: Q grows where s^m is small, and the two are never formed apart. The derivative along the
+// meridian needs no division by s either:
 //
 //   dP(n,m)/dt = s^(m-1) (n x Q(n,m) - sqrt(n^2 - m^2) Q(n-1,m))   for m >= 1,
 //   dP(n,0)/dt = -sqrt(n (n + 1) / 2) s Q(n,1),
@@ -133,41 +133,42 @@ void geocentricField(const FieldModel *model, double x, double s, double ratio, 
     // component, by n x R(n) - sqrt(n^2 - m^2) (a / r) R(n-1) for the north
     // one and by R(n) for the east one.
     Components sum = {{0, 0}, {0, 0}, {0, 0}};
-    // R(n) of order 1, and the zonal terms' north component made of it.
-    double rOne[fieldDegreeMax + 1];
+    // R(n) of the order summed, which order 1 keeps for the zonal terms'
+    // north component.
+    double rOrder[fieldDegreeMax + 1];
     double zonal[2] = {0, 0};
     const double xRatio = x * ratio;
     const double ratio2 = ratio * ratio;
     for (int m = degree; m >= 0; m--) {
         OrderSums order = {0, 0, 0, 0, 0, 0};
         OrderSums orderDot = {0, 0, 0, 0, 0, 0};
-        double q = radial[m] * r.diagonal[m];
-        double qPrev = 0;
+        double rn = radial[m] * r.diagonal[m];
+        double rPrev = 0;
         if (m > 0) {
             const FieldCoefficient &cm = c[fieldIndex(m, m)];
-            const double wz = nPlusOne[m] * q;
-            const double wx = nx[m] * q;
-            addTerm(cm.g, cm.h, wz, wx, q, &order);
-            addTerm(cm.gdot, cm.hdot, wz, wx, q, &orderDot);
-            rOne[1] = q;
+            const double wz = nPlusOne[m] * rn;
+            const double wx = nx[m] * rn;
+            addTerm(cm.g, cm.h, wz, wx, rn, &order);
+            addTerm(cm.gdot, cm.hdot, wz, wx, rn, &orderDot);
+            rOrder[m] = rn;
         }
         for (int n = m + 1; n <= degree; n++) {
             const size_t i = fieldIndex(n, m);
             const RecursionFactor &f = r.factors[i];
-            const double next = f.a * xRatio * q - f.b * ratio2 * qPrev;
-            qPrev = q;
-            q = next;
-            const double wz = nPlusOne[n] * q;
-            const double wx = nx[n] * q - f.k * ratio * qPrev;
-            addTerm(c[i].g, c[i].h, wz, wx, q, &order);
-            addTerm(c[i].gdot, c[i].hdot, wz, wx, q, &orderDot);
-            rOne[n] = q;
+            const double next = f.a * xRatio * rn - f.b * ratio2 * rPrev;
+            rPrev = rn;
+            rn = next;
+            const double wz = nPlusOne[n] * rn;
+            const double wx = nx[n] * rn - f.k * ratio * rPrev;
+            addTerm(c[i].g, c[i].h, wz, wx, rn, &order);
+            addTerm(c[i].gdot, c[i].hdot, wz, wx, rn, &orderDot);
+            rOrder[n] = rn;
         }
         if (m == 1) {
             // The zonal terms' north component: dP(n,0)/dt is
             // -sqrt(n (n + 1) / 2) s Q(n,1).
             for (int n = 1; n <= degree; n++) {
-                const double w = -r.zonal[n] * rOne[n] * s;
+                const double w = -r.zonal[n] * rOrder[n] * s;
                 zonal[0] += c[fieldIndex(n, 0)].g * w;
                 zonal[1] += c[fieldIndex(n, 0)].gdot * w;
             }

@@ -11,10 +11,10 @@
 
 #include <cstddef>
 
-// The highest degree a model may have. The sum keeps its numbers finite far
-// beyond it (the sine powers are taken out of the Legendre functions and put
-// back by Horner's rule); the cap is what a model holds in memory, some
-// 290 KB at this degree.
+// The highest degree a model may have. The sum keeps its numbers finite at
+// this degree and beyond (the powers of the colatitude's sine are taken out
+// of the Legendre functions and put back by Horner's rule); the cap is what
+// a model holds in memory, some 290 KB at this degree.
 const int fieldDegreeMax = 133;
 // Coefficient sets of degree 1 to fieldDegreeMax, each degree n with its
 // orders 0 to n, at fieldIndex(n, m); the index 0 (degree 0) stays unused.
