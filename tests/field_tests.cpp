@@ -57,6 +57,7 @@ void expectFinite(const FieldValues &v) {
         EXPECT_TRUE(std::isfinite(figure(v, k))) << figureNames[k] << " " << figure(v, k);
     }
     EXPECT_TRUE(std::isfinite(v.gridVariation));
+    EXPECT_LE(std::fabs(v.gridVariation), 180);
 }
 
 // Every figure of a within nT (nT a year) or degrees (degrees a year) of b's.
@@ -69,20 +70,22 @@ void expectClose(const FieldValues &a, const FieldValues &b, double nT, double d
 TEST(Field, PublishedTestValuesOfWMM2020) {
     // The model makers' test values, printed to 0.1 nT and 0.01 degree: each
     // figure within half a unit of its last digit.
+    // The grid variation, D - longitude north of 55 degrees and D +
+    // longitude south of -55, follows from each row's declination.
     struct Row {
         double year, height, lat, lon;
-        double x, y, z, h, f, i, d;
+        double x, y, z, h, f, i, d, gv;
     } rows[] = {
-        {2020.0, 28, 89, -121, -575.7, -1396.0, 56082.3, 1510.0, 56102.7, 88.46, -112.41},
-        {2020.0, 48, 80, -96, 1518.0, -1160.5, 55671.9, 1910.8, 55704.7, 88.03, -37.40},
-        {2020.0, 54, 82, 87, 1555.6, 1941.4, 56520.5, 2487.8, 56575.2, 87.48, 51.30},
-        {2020.0, 65, 43, 93, 24375.3, 303.2, 49691.4, 24377.2, 55348.7, 63.87, 0.71},
-        {2020.0, 51, -33, 109, 21556.3, -2183.2, -52676.0, 21666.6, 56957.9, -67.64, -5.78},
-        {2020.0, 39, -59, -8, 14369.9, -4063.3, -24679.0, 14933.4, 28845.4, -58.82, -15.79},
-        {2020.0, 3, -50, -103, 19684.4, 10512.2, -31883.6, 22315.5, 38917.2, -55.01, 28.10},
-        {2020.0, 94, -29, -110, 23467.8, 6650.9, -19320.7, 24392.0, 31116.9, -38.38, 15.82},
-        {2020.0, 66, 14, 143, 34916.8, 70.2, 8114.9, 34916.9, 35847.5, 13.08, 0.12},
-        {2020.0, 18, 0, 21, 29311.2, 536.0, -14589.0, 29316.1, 32745.6, -26.46, 1.05},
+        {2020.0, 28, 89, -121, -575.7, -1396.0, 56082.3, 1510.0, 56102.7, 88.46, -112.41, 8.59},
+        {2020.0, 48, 80, -96, 1518.0, -1160.5, 55671.9, 1910.8, 55704.7, 88.03, -37.40, 58.60},
+        {2020.0, 54, 82, 87, 1555.6, 1941.4, 56520.5, 2487.8, 56575.2, 87.48, 51.30, -35.70},
+        {2020.0, 65, 43, 93, 24375.3, 303.2, 49691.4, 24377.2, 55348.7, 63.87, 0.71, 0},
+        {2020.0, 51, -33, 109, 21556.3, -2183.2, -52676.0, 21666.6, 56957.9, -67.64, -5.78, 0},
+        {2020.0, 39, -59, -8, 14369.9, -4063.3, -24679.0, 14933.4, 28845.4, -58.82, -15.79, -23.79},
+        {2020.0, 3, -50, -103, 19684.4, 10512.2, -31883.6, 22315.5, 38917.2, -55.01, 28.10, 0},
+        {2020.0, 94, -29, -110, 23467.8, 6650.9, -19320.7, 24392.0, 31116.9, -38.38, 15.82, 0},
+        {2020.0, 66, 14, 143, 34916.8, 70.2, 8114.9, 34916.9, 35847.5, 13.08, 0.12, 0},
+        {2020.0, 18, 0, 21, 29311.2, 536.0, -14589.0, 29316.1, 32745.6, -26.46, 1.05, 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(placeName(r.lat, r.lon, r.height, r.year));
@@ -95,6 +98,7 @@ TEST(Field, PublishedTestValuesOfWMM2020) {
         EXPECT_NEAR(v.i, r.i, 0.005);
         EXPECT_NEAR(v.d, r.d, 0.005);
         EXPECT_EQ(v.hasGridVariation, r.lat >= 55 || r.lat <= -55);
+        EXPECT_NEAR(v.gridVariation, r.gv, 0.005);
     }
 }
 
@@ -169,9 +173,10 @@ TEST(Field, PolesAreFiniteAndMeetTheirNeighbours) {
 
 TEST(Field, DateLine) {
     // 180 and -180 (and 540) are one meridian; the field is continuous across it.
-    for (double lat : {-90.0, -60.0, 0.0, 33.3, 89.0}) {
+    for (double lat : {-90.0, -60.0, 0.0, 33.3, 60.0, 89.0}) {
         SCOPED_TRACE(placeName(lat, 180, 10, 2021.0));
         FieldValues east = fieldAt(wmm2020(), lat, 180, 10, 2021.0);
+        expectFinite(east);
         expectClose(east, fieldAt(wmm2020(), lat, -180, 10, 2021.0), 0, 0);
         expectClose(east, fieldAt(wmm2020(), lat, 540, 10, 2021.0), 0, 0);
         EXPECT_EQ(east.gridVariation, fieldAt(wmm2020(), lat, -180, 10, 2021.0).gridVariation);
