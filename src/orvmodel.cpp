@@ -156,10 +156,16 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     if (result->status == convertDone && !syncFile(outFile)) {
         result->status = convertWriteError;
     }
-    if (fclose(outFile) != 0 && result->status == convertDone) {
+    if (!closeFile(outFile) && result->status == convertDone) {
         result->status = convertWriteError;
     }
+    // The folder is opened before the file takes its name there, so that a
+    // folder that cannot be opened changes nothing.
     bool placed = false;
+    FolderHandle folder = {-1};
+    if (result->status == convertDone && !openFolder(target, &folder)) {
+        result->status = convertWriteError;
+    }
     if (result->status != convertDone) {
         reportConvertFailure(result, files->modelFileName, files->pdbFileName);
     } else if (!replaceFile(tempName, target)) {
@@ -167,16 +173,21 @@ static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelC
     } else {
         placed = true;
     }
-    if (!placed && !removeTempFile(tempName)) {
-        fprintf(stderr, "Error: could not remove the incomplete %s\n", tempName);
+    if (!placed) {
+        closeFolder(&folder);
+        if (!removeTempFile(tempName)) {
+            fprintf(stderr, "Error: could not remove the incomplete %s\n", tempName);
+        }
+        return false;
     }
     // The new name on the disk too: until then a crash could bring back the
     // earlier file, or no file at all.
-    if (placed && !syncFolder(target)) {
+    if (!syncFolder(&folder)) {
         fprintf(stderr, "Error: could not write %s\n", files->pdbFileName);
+        releaseInterruptions();
         return false;
     }
-    return placed;
+    return true;
 }
 
 // True when everything printed so far has reached standard output.
@@ -211,17 +222,18 @@ static bool convertModelFile(const ModelFiles *files, bool *written) {
     }
     printf("\n%s model is now ready to be loaded into your Palm OS.\n", files->posModelName);
     printf("Use your Palm Desktop to install %s.\n", files->pdbFileName);
-    if (!outputWritten()) {
-        if (!outputLost) {
-            fprintf(stderr,
-                    "Error: could not write to standard output; %s was written, but its "
-                    "messages were lost\n",
-                    files->pdbFileName);
-            outputLost = true;
-        }
-        return false;
+    bool shown = outputWritten();
+    if (!shown && !outputLost) {
+        fprintf(stderr,
+                "Error: could not write to standard output; %s was written, but its "
+                "messages were lost\n",
+                files->pdbFileName);
+        outputLost = true;
     }
-    return true;
+    // All is said: an interruption held since the file took its place may
+    // end the run now.
+    releaseInterruptions();
+    return shown;
 }
 
 // Asks for the model file's name and reads the typed line into the names.

@@ -55,12 +55,17 @@ const size_t longestPath = pathCapacity - tempNameLength;
 // Whatever the process needs of the system before it starts: on POSIX, a
 // write past a file size limit, or to a pipe no one reads any more, fails
 // like one on a full disk instead of ending the program. And an interruption
-// (SIGINT, SIGTERM or SIGHUP on POSIX; Ctrl-C, Ctrl-Break or a closed console
-// window on Windows) removes the temporary file that createNewFile made and
-// that neither replaceFile nor removeTempFile has dealt with yet, then ends
-// the program as the interruption would have ended it. A signal ignored when
-// the program starts (as nohup ignores SIGHUP) stays ignored.
+// (on POSIX every signal that can be caught and whose default ends the
+// program: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and the others; on
+// Windows Ctrl-C, Ctrl-Break or a closed console window) removes the
+// temporary file that createNewFile made and that neither replaceFile nor
+// removeTempFile has dealt with yet, then ends the program as the
+// interruption would have ended it. A signal ignored when the program starts
+// (as nohup ignores SIGHUP) stays ignored.
 void prepareProcess();
+// Lets through an interruption that replaceFile held: it then ends the
+// program as it would have. Nothing where none is held.
+void releaseInterruptions();
 // Replaces the arguments main was given by the program's arguments in
 // UTF-8: on Windows those of the wide command line, which hold every name
 // whatever the code page; elsewhere they are left as they are.
@@ -161,16 +166,35 @@ bool copyPermissions(const char *from, FILE *stream);
 // Flushes what was written to the file open on stream through to the disk.
 // False when that fails.
 bool syncFile(FILE *stream);
+// Closes the file written on stream; false when that fails.
+bool closeFile(FILE *stream);
 // Starts writing to the disk what was written to the file open on stream,
 // without waiting, so that syncFile later has less to wait for.
 void startWriteback(FILE *stream);
+// The folder that holds a file about to be replaced, opened before the file
+// takes its new name so that the name can be flushed to the disk after.
+struct FolderHandle {
+    long long handle; // -1: not open
+};
+// Opens the folder that holds path. A folder that may be written but not
+// read cannot be opened: then handle stays -1, and the file put there is
+// not flushed with its folder. False when the folder cannot be opened for
+// another reason.
+bool openFolder(const char *path, FolderHandle *folder);
 // Puts the closed file tempName in the place of path in one step, replacing
-// what was there. False when that fails (tempName is then still there), and
-// where an existing file at path may not be written; its failure noted.
+// what was there; on Windows it takes the hidden and system attributes of
+// the file it replaces. False when that fails (tempName is then still
+// there), and where an existing file at path may not be written; its failure
+// noted. Once it has succeeded, interruptions are held until
+// releaseInterruptions, so that an interrupted run still flushes the folder
+// and says what it wrote.
 bool replaceFile(const char *tempName, const char *path);
-// Flushes to the disk the folder that holds path, so that the file just put
-// there by replaceFile stays there after a crash. False when that fails.
-bool syncFolder(const char *path);
+// Flushes the folder opened by openFolder to the disk, so that the file just
+// put there by replaceFile stays there after a crash, and closes it. False
+// when that fails; true for a folder that was not opened.
+bool syncFolder(FolderHandle *folder);
+// Closes the folder opened by openFolder without flushing it.
+void closeFolder(FolderHandle *folder);
 // Removes the temporary file tempName; false when that fails.
 bool removeTempFile(const char *tempName);
 
@@ -202,6 +226,33 @@ void holdConsoleWindow();
 // The stream the typed line is read from: standard input, or on Windows
 // where it is a console the line read from it as UTF-8.
 FILE *typedInput();
+
+// The calls of the platform layer that the test build of the program
+// (orvmodel-faults, compiled with ORVMODEL_FAULTS) can be made to fail. Its
+// environment variable ORVMODEL_FAULT names one of them (faultNames), with
+// ":N" to fail only the first N calls. The program as it ships has no such
+// build and reads no such variable: faultAt is then false, at no cost.
+enum FaultPoint {
+    faultSyncFile,          // syncFile fails
+    faultCloseFile,         // closeFile fails
+    faultCopyPermissions,   // copyPermissions fails
+    faultTempNameTaken,     // createNewFile finds its name taken
+    faultSyncFolder,        // syncFolder fails
+    faultInterruptWriting,  // an interruption as syncFile starts
+    faultInterruptReplaced, // an interruption the moment replaceFile has succeeded
+    faultPoints
+};
+#ifdef ORVMODEL_FAULTS
+// True when the call at point is to fail this time.
+bool faultAt(FaultPoint point);
+// Interrupts the program as Ctrl-C does, where faultAt(point).
+void interruptAt(FaultPoint point);
+#else
+inline bool faultAt(FaultPoint) {
+    return false;
+}
+inline void interruptAt(FaultPoint) {}
+#endif
 
 // The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
 long long systemClock();

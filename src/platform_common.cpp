@@ -1,6 +1,7 @@
 // The parts of the platform layer that are the same on every system: name
 // patterns, the temporary file's name, the files an argument names, the
-// clock the program reads, and when a console window is the program's own.
+// clock the program reads, when a console window is the program's own, and
+// the fault seam of the test build.
 #include "platform.h"
 
 #include <cstdlib>
@@ -64,8 +65,8 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
             noteFailure(failTooLong);
             return nullptr;
         }
-        bool taken = false;
-        FILE *file = createNewFile(tempName, &taken);
+        bool taken = faultAt(faultTempNameTaken);
+        FILE *file = taken ? nullptr : createNewFile(tempName, &taken);
         if (file != nullptr && !copyPermissions(path, file)) {
             noteFailure(failPermissions);
             fclose(file);
@@ -143,3 +144,36 @@ long long (*readClock)() = systemClock;
 bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
     return processCount == 1 && inputIsConsole;
 }
+
+#ifdef ORVMODEL_FAULTS
+// The names ORVMODEL_FAULT gives the points, in their order.
+static const char *const faultNames[faultPoints] = {
+    "syncFile",   "closeFile",        "copyPermissions",  "tempNameTaken",
+    "syncFolder", "interruptWriting", "interruptReplaced"};
+
+bool faultAt(FaultPoint point) {
+    static bool read = false;
+    static int chosen = -1;
+    static long left = -1; // calls still to fail; -1: every one
+    if (!read) {
+        read = true;
+        const char *fault = getenv("ORVMODEL_FAULT");
+        size_t len = fault != nullptr ? strcspn(fault, ":") : 0;
+        for (int i = 0; fault != nullptr && i < faultPoints; i++) {
+            if (strlen(faultNames[i]) == len && strncmp(fault, faultNames[i], len) == 0) {
+                chosen = i;
+            }
+        }
+        if (chosen >= 0 && fault[len] == ':') {
+            left = strtol(fault + len + 1, nullptr, 10);
+        }
+    }
+    if (static_cast<int>(point) != chosen || left == 0) {
+        return false;
+    }
+    if (left > 0) {
+        left--;
+    }
+    return true;
+}
+#endif

@@ -374,19 +374,55 @@ bool resolveLinks(const char *path, char *target, size_t size) {
 static char pendingTemp[pathCapacity];
 static volatile sig_atomic_t tempPending = 0;
 
-static const int interruptions[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that interrupt a run: every one that can be caught and whose
+// default ends the program, but SIGPIPE and SIGXFSZ, which the program
+// ignores to see a failing write itself.
+static const int interruptions[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#if defined(__linux__) && defined(SIGPOLL)
+    SIGPOLL, // elsewhere SIGIO is ignored by default
+#endif
+};
+
+// The interruptions as a set, the real-time signals among them where the
+// system has them.
+static void interruptionSet(sigset_t *set) {
+    sigemptyset(set);
+    for (int interruption : interruptions) {
+        sigaddset(set, interruption);
+    }
+#ifdef SIGRTMIN
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; realTime++) {
+        sigaddset(set, realTime);
+    }
+#endif
+}
 
 static void blockInterruptions(sigset_t *old) {
     sigset_t set;
-    sigemptyset(&set);
-    for (int interruption : interruptions) {
-        sigaddset(&set, interruption);
-    }
+    interruptionSet(&set);
     sigprocmask(SIG_BLOCK, &set, old);
 }
 
 static void restoreInterruptions(const sigset_t *old) {
     sigprocmask(SIG_SETMASK, old, nullptr);
+}
+
+// The signal mask from before replaceFile held the interruptions.
+static sigset_t heldFrom;
+static bool held = false;
+
+void releaseInterruptions() {
+    if (held) {
+        held = false;
+        restoreInterruptions(&heldFrom);
+    }
 }
 
 // Only what is safe in a signal handler: the file goes, and the signal,
@@ -426,6 +462,9 @@ FILE *createNewFile(const char *name, bool *taken) {
 }
 
 bool copyPermissions(const char *from, FILE *stream) {
+    if (faultAt(faultCopyPermissions)) {
+        return false;
+    }
     struct stat old;
     struct stat made;
     if (stat(from, &old) != 0) {
@@ -457,7 +496,26 @@ void startWriteback(FILE *stream) {
 }
 
 bool syncFile(FILE *stream) {
-    return fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+    interruptAt(faultInterruptWriting);
+    return fflush(stream) == 0 && !faultAt(faultSyncFile) && fsync(fileno(stream)) == 0;
+}
+
+bool closeFile(FILE *stream) {
+    return fclose(stream) == 0 && !faultAt(faultCloseFile);
+}
+
+bool openFolder(const char *path, FolderHandle *folder) {
+    folder->handle = -1;
+    char dirName[pathCapacity];
+    char name[sizeof(FindData::name)];
+    if (!splitPattern(path, dirName, sizeof dirName, name, sizeof name)) {
+        return false;
+    }
+    int fd = open(dirName, O_RDONLY | O_DIRECTORY);
+    folder->handle = fd;
+    // Without read permission there is no way to the folder's flush: the
+    // file goes in unflushed.
+    return fd >= 0 || errno == EACCES;
 }
 
 bool replaceFile(const char *tempName, const char *path) {
@@ -469,29 +527,38 @@ bool replaceFile(const char *tempName, const char *path) {
     sigset_t old;
     blockInterruptions(&old);
     bool replaced = rename(tempName, path) == 0;
-    if (replaced) {
-        tempPending = 0;
-    } else {
+    if (!replaced) {
         noteErrno(true);
+        restoreInterruptions(&old);
+        return false;
     }
-    restoreInterruptions(&old);
-    return replaced;
+    tempPending = 0;
+    // Held until the folder is flushed and the run has said what it wrote.
+    if (!held) {
+        heldFrom = old;
+        held = true;
+    }
+    interruptAt(faultInterruptReplaced);
+    return true;
 }
 
-bool syncFolder(const char *path) {
-    char dirName[pathCapacity];
-    char name[sizeof(FindData::name)];
-    if (!splitPattern(path, dirName, sizeof dirName, name, sizeof name)) {
-        return false;
+bool syncFolder(FolderHandle *folder) {
+    if (folder->handle < 0) {
+        return true;
     }
-    int fd = open(dirName, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        return false;
-    }
+    int fd = static_cast<int>(folder->handle);
+    folder->handle = -1;
     // A file system that cannot sync a folder at all says so with EINVAL:
     // there is nothing more to be done there.
-    bool synced = fsync(fd) == 0 || errno == EINVAL;
+    bool synced = !faultAt(faultSyncFolder) && (fsync(fd) == 0 || errno == EINVAL);
     return close(fd) == 0 && synced;
+}
+
+void closeFolder(FolderHandle *folder) {
+    if (folder->handle >= 0) {
+        close(static_cast<int>(folder->handle));
+        folder->handle = -1;
+    }
 }
 
 bool removeTempFile(const char *tempName) {
@@ -511,17 +578,23 @@ void prepareProcess() {
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = removeTempAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int interruption : interruptions) {
-        sigaddset(&action.sa_mask, interruption);
-    }
-    for (int interruption : interruptions) {
+    interruptionSet(&action.sa_mask);
+    for (int interruption = 1; interruption < NSIG; interruption++) {
         struct sigaction before;
-        if (sigaction(interruption, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+        if (sigismember(&action.sa_mask, interruption) == 1 &&
+            sigaction(interruption, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
             sigaction(interruption, &action, nullptr);
         }
     }
 }
+
+#ifdef ORVMODEL_FAULTS
+void interruptAt(FaultPoint point) {
+    if (faultAt(point)) {
+        raise(SIGINT);
+    }
+}
+#endif
 
 // The program's arguments are the ones main was given: the system's own
 // are bytes, UTF-8 where names are.

@@ -242,20 +242,80 @@ static void noteTempFile(const char *name) {
     }
 }
 
+// Replacing the database file and the handler take turns: the handler
+// either removes the temporary file before it takes its new name, or finds
+// it in place and waits until the run has said what it wrote (while
+// interruptionsLet is reset).
+static CRITICAL_SECTION replacing;
+static HANDLE interruptionsLet = nullptr;
+static volatile LONG interruptionWaiting = 0;
+
 // The temporary file goes (it was opened to allow that, and is gone once
 // its handle closes); then the system ends the program as without it.
 static BOOL WINAPI onConsoleEvent(DWORD event) {
-    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) &&
-        InterlockedExchange(&tempFileNoted, 0) != 0) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    InterlockedExchange(&interruptionWaiting, 1);
+    if (interruptionsLet != nullptr) {
+        EnterCriticalSection(&replacing);
+    }
+    if (InterlockedExchange(&tempFileNoted, 0) != 0) {
         DeleteFileW(tempFile.text);
+    }
+    if (interruptionsLet != nullptr) {
+        LeaveCriticalSection(&replacing);
+        WaitForSingleObject(interruptionsLet, INFINITE);
     }
     return FALSE;
 }
 
+void releaseInterruptions() {
+    if (interruptionsLet == nullptr || WaitForSingleObject(interruptionsLet, 0) == WAIT_OBJECT_0) {
+        return;
+    }
+    SetEvent(interruptionsLet);
+    // The handler waited: the system ends the program the moment it returns.
+    for (int i = 0; i < 100 && interruptionWaiting != 0; i++) {
+        Sleep(100);
+    }
+}
+
 void prepareProcess() {
+    InitializeCriticalSection(&replacing);
+    interruptionsLet = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     startConsoleRelay();
 }
+
+#ifdef ORVMODEL_FAULTS
+// Ctrl-C as the system delivers it: the handler on a thread of its own, then
+// the end of the program.
+static DWORD WINAPI interruptAsCtrlC(void *) {
+    onConsoleEvent(CTRL_C_EVENT);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+    return 0;
+}
+
+void interruptAt(FaultPoint point) {
+    if (!faultAt(point)) {
+        return;
+    }
+    HANDLE thread = CreateThread(nullptr, 0, interruptAsCtrlC, nullptr, 0, nullptr);
+    if (thread == nullptr) {
+        return;
+    }
+    // Where nothing is held the program ends with the thread; else it goes
+    // on once the handler waits.
+    if (point == faultInterruptWriting) {
+        WaitForSingleObject(thread, INFINITE);
+    }
+    while (interruptionWaiting == 0) {
+        Sleep(1);
+    }
+    CloseHandle(thread);
+}
+#endif
 
 FILE *typedInput() {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -648,16 +708,18 @@ FILE *createNewFile(const char *name, bool *taken) {
     return file;
 }
 
-// A new file takes the permissions of its folder here.
+// A new file takes the permissions of its folder here; its attributes come
+// from the file it replaces in replaceFile.
 bool copyPermissions(const char *, FILE *) {
-    return true;
+    return !faultAt(faultCopyPermissions);
 }
 
 void startWriteback(FILE *) {}
 
 // The same as FlushFileBuffers on the file's handle.
 bool syncFile(FILE *stream) {
-    return fflush(stream) == 0 && _commit(_fileno(stream)) == 0;
+    interruptAt(faultInterruptWriting);
+    return fflush(stream) == 0 && !faultAt(faultSyncFile) && _commit(_fileno(stream)) == 0;
 }
 
 // Why a file could not be replaced: where the system only says that access
@@ -677,7 +739,12 @@ static void noteReplaceError(DWORD error, const WideName *path) {
     noteError(error, true);
 }
 
-// A read-only file is not replaced, as on POSIX.
+bool closeFile(FILE *stream) {
+    return fclose(stream) == 0 && !faultAt(faultCloseFile);
+}
+
+// A read-only file is not replaced, as on POSIX. A hidden or a system file
+// stays one, as a file replaced on POSIX keeps its mode.
 bool replaceFile(const char *tempName, const char *path) {
     WideName from;
     WideName to;
@@ -686,25 +753,53 @@ bool replaceFile(const char *tempName, const char *path) {
         return false;
     }
     DWORD attributes = GetFileAttributesW(to.text);
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         noteFailure((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? failIsFolder : failReadOnly);
         return false;
     }
-    // The move is on the disk before the call returns; syncFile put the
-    // file's bytes there before.
-    if (MoveFileExW(from.text, to.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        noteReplaceError(GetLastError(), &to);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept) != 0 &&
+        SetFileAttributesW(from.text, (attributes & kept) | FILE_ATTRIBUTE_ARCHIVE) == 0) {
+        noteError(GetLastError(), true);
         return false;
     }
-    noteTempFile(nullptr);
+    // The move is on the disk before the call returns; syncFile put the
+    // file's bytes there before.
+    if (interruptionsLet != nullptr) {
+        EnterCriticalSection(&replacing);
+    }
+    bool moved =
+        MoveFileExW(from.text, to.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    DWORD error = moved ? ERROR_SUCCESS : GetLastError();
+    if (moved) {
+        noteTempFile(nullptr);
+        if (interruptionsLet != nullptr) {
+            ResetEvent(interruptionsLet);
+        }
+    }
+    if (interruptionsLet != nullptr) {
+        LeaveCriticalSection(&replacing);
+    }
+    if (!moved) {
+        noteReplaceError(error, &to);
+        return false;
+    }
+    interruptAt(faultInterruptReplaced);
     return true;
 }
 
-// Nothing here syncs a folder.
-bool syncFolder(const char *) {
+// Nothing here flushes a folder: the move was written through.
+bool openFolder(const char *, FolderHandle *folder) {
+    folder->handle = -1;
     return true;
 }
+
+bool syncFolder(FolderHandle *) {
+    return !faultAt(faultSyncFolder);
+}
+
+void closeFolder(FolderHandle *) {}
 
 bool removeTempFile(const char *tempName) {
     noteTempFile(nullptr);
