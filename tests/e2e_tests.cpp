@@ -3,7 +3,7 @@
 // are compared exactly. The same cases run against the Linux and the
 // Windows program; a case that needs what only one system has says so.
 //
-// Usage: e2e_tests PROGRAM [gtest options]
+// Usage: e2e_tests PROGRAM [FAULTS_PROGRAM] [gtest options]
 #include "crlf.h"
 #include "fixture.h"
 #include "harness.h"
@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string programPath;
+// The program with its fault seam (ORVMODEL_FAULT), built beside it.
+std::string faultsProgramPath;
 
 std::string readFile(const std::string &path, bool *exists = nullptr) {
     FILE *f = openFile(path, "rb");
@@ -108,15 +110,17 @@ std::string normalised(const std::string &text) {
     return out;
 }
 
-// The program as launch runs it. Where another user runs it, a copy in the
-// scratch folder, which that user can reach wherever the build is.
+// The program as launch runs it: the one with the fault seam where launch
+// sets a fault. Where another user runs it, a copy in the scratch folder,
+// which that user can reach wherever the build is.
 std::string programFor(const Scratch &scratch, const Launch &launch) {
+    const std::string &program = launch.fault.empty() ? programPath : faultsProgramPath;
     if (!launch.unprivileged || !runningAsRoot()) {
-        return programPath;
+        return program;
     }
-    std::string copy = scratch.io + "/" + fs::path(programPath).filename().string();
+    std::string copy = scratch.io + "/" + fs::path(program).filename().string();
     std::error_code error;
-    fs::copy_file(programPath, copy, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing, error);
     EXPECT_FALSE(error) << "could not copy the program to " << copy;
     const fs::perms reachable = fs::perms::owner_all | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
@@ -1302,24 +1306,29 @@ TEST(Dialogue, DiskFullWhileWriting) {
         EXPECT_EQ(readFile(scratch.path("full.pdb")), "the database of an earlier run");
         EXPECT_EQ(readFile(scratch.path("full.cof")), model);
     }
-    // A limit below the 88-byte front: the header itself fails. Standard
-    // output goes where no limit holds, the error stays below it.
-    Scratch scratch;
-    writeFile(scratch.path("full.cof"), model);
-    writeFile(scratch.path("full.pdb"), "the database of an earlier run");
-    writeFile(scratch.io + "/stdin", "full\n");
-    std::set<std::string> before = entriesBelow(scratch.dir);
-    Launch launch;
-    launch.inPath = scratch.io + "/stdin";
-    launch.fileSizeLimit = 40;
-    int status = -1;
-    long long taken = -1;
-    ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, "/dev/null", scratch.io + "/err",
-                           &status, &taken));
-    EXPECT_EQ(readFile(scratch.io + "/err"), "Error: could not write full.pdb\n");
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
-    EXPECT_EQ(readFile(scratch.path("full.pdb")), "the database of an earlier run");
+    // A limit below the 88-byte front: the header itself fails, before the
+    // model is read (an empty one is not seen to be empty). Standard output
+    // goes where no limit holds, the error stays below it.
+    for (auto limited : {std::make_pair(40L, "full"), std::make_pair(87L, "e")}) {
+        SCOPED_TRACE("files limited to " + std::to_string(limited.first) + " bytes");
+        std::string name = limited.second;
+        Scratch scratch;
+        writeFile(scratch.path(name + ".cof"), name == "e" ? "" : model);
+        writeFile(scratch.path(name + ".pdb"), "the database of an earlier run");
+        writeFile(scratch.io + "/stdin", name + "\n");
+        std::set<std::string> before = entriesBelow(scratch.dir);
+        Launch launch;
+        launch.inPath = scratch.io + "/stdin";
+        launch.fileSizeLimit = limited.first;
+        int status = -1;
+        long long taken = -1;
+        ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, "/dev/null", scratch.io + "/err",
+                               &status, &taken));
+        EXPECT_EQ(readFile(scratch.io + "/err"), "Error: could not write " + name + ".pdb\n");
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+        EXPECT_EQ(readFile(scratch.path(name + ".pdb")), "the database of an earlier run");
+    }
 }
 
 TEST(Dialogue, DatabaseFileThatIsALink) {
@@ -1687,6 +1696,14 @@ TEST(CommandLine, ModelFilesNamed) {
          1,
          {},
          posixOnly},
+        {"a database file that is a link to its own model file",
+         {file("WMM.cof", wmmModel), {Entry::symlink, "WMM.pdb", "WMM.cof"}},
+         {"WMM.cof"},
+         title,
+         "Error: the database file WMM.pdb would overwrite the model file\n",
+         1,
+         {{"WMM.cof", nullptr, wmmModel, true}},
+         posixOnly},
         {"a database file that is a link to one written before in the run",
          {file("WMM.cof", wmmModel),
           file("other.cof", simpleModel),
@@ -2027,6 +2044,9 @@ TEST(CommandLine, PermissionsOfTheUser) {
         row("where everything may be written, the database file is",
             {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 0777)}, "",
             {{"m.pdb", "m", simpleRecord}}),
+        row("a folder that may be written but not read: replaced, though not flushed",
+            {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 0333)}, "",
+            {{"m.pdb", "m", simpleRecord}}),
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);
@@ -2085,6 +2105,30 @@ TEST(CommandLine, ReplacedFileKeepsItsPermissions) {
         } else {
             EXPECT_NE(newGid, gid);
         }
+    }
+}
+
+TEST(CommandLine, ReplacedFileKeepsItsAttributes) {
+    if (!onWindows) {
+        GTEST_SKIP() << "no file attributes here";
+    }
+    // A hidden or a system database file stays one; a plain one stays plain.
+    const unsigned hidden = 0x02;
+    const unsigned system = 0x04;
+    for (unsigned attributes : {hidden, system, hidden | system, 0x80u}) {
+        SCOPED_TRACE("attributes " + std::to_string(attributes));
+        Scratch scratch;
+        writeFile(scratch.path("m.cof"), simpleModel);
+        makeEntry(scratch.path("m.pdb"), {Entry::attributes, "m.pdb", "earlier", attributes});
+        Launch launch;
+        launch.args = {"m.cof"};
+        Outcome run = runProgram(scratch, "", launch);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(checkDatabase(readFile(scratch.path("m.pdb")), "m", run), simpleRecord);
+        unsigned now = 0;
+        ASSERT_TRUE(getAttributes(scratch.path("m.pdb"), &now));
+        EXPECT_EQ(now & (hidden | system), attributes & (hidden | system));
     }
 }
 
@@ -2202,6 +2246,15 @@ TEST(CommandLine, DatabaseFileLinks) {
          {"m.cof"},
          "m.pdb",
          "@/store/real.pdb"},
+        {"an absolute target of a link in another folder",
+         {dir("@/sub"),
+          file("@/sub/m.cof", simpleModel),
+          dir("@/store"),
+          file("@/store/real.pdb", "earlier"),
+          {Entry::symlink, "@/sub/m.pdb", "@/store/real.pdb"}},
+         {"sub/m.cof"},
+         "sub/m.pdb",
+         "@/store/real.pdb"},
         {"a chain of three links",
          {model,
           dir("@/sub"),
@@ -2283,25 +2336,57 @@ TEST(CommandLine, DatabaseFileLinks) {
 
 // The model file is a FIFO that the test feeds and holds open: the program
 // waits for more in the middle of the conversion, its temporary file made.
-TEST(CommandLine, InterruptedRun) {
-    if (interruptions().empty()) {
-        GTEST_SKIP() << "no signals here";
+// Returns the temporary file's name once its header is written.
+std::string waitForTempFile(const Scratch &scratch) {
+    for (int wait = 0; wait < 1000; wait++) {
+        for (const std::string &name : entriesBelow(scratch.dir)) {
+            std::error_code error;
+            if (name.rfind(".orvmodel-", 0) == 0 &&
+                fs::file_size(scratch.path(name), error) >= 88) {
+                return name;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // More than the reader's 64 KiB block, so that the first one is
-    // converted, and no terminator: the program waits for the rest.
+    return "";
+}
+
+// More than the reader's 64 KiB block, so that the first one is converted,
+// and no terminator: the program waits for the rest.
+std::string slowModel() {
     std::string model = "2025.0 SLOW 01/01/25\n";
     while (model.size() < 100000) {
         model += "  1  0    -29380.2        0.0        5.8        0.0\n";
     }
+    return model;
+}
+
+TEST(CommandLine, InterruptedRun) {
+    if (interruptions().empty()) {
+        GTEST_SKIP() << "no signals here";
+    }
+    const std::string model = slowModel();
+    struct Row {
+        Interruption interruption;
+        bool ignored; // ignored when the run starts, as under nohup
+    };
+    std::vector<Row> rows;
     for (const Interruption &interruption : interruptions()) {
-        SCOPED_TRACE(interruption.name);
+        rows.push_back({interruption, false});
+    }
+    rows.push_back({interruptions().front(), true});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.interruption.name) + (row.ignored ? " ignored" : ""));
         Scratch scratch;
         ASSERT_TRUE(makeFifo(scratch.path("m.cof")));
         writeFile(scratch.path("m.pdb"), "the database of an earlier run");
         std::set<std::string> before = entriesBelow(scratch.dir);
         Launch launch;
         launch.args = {"m.cof"};
+        launch.ignoredSignal = row.ignored ? row.interruption.signal : 0;
         Running running;
+        Outcome run;
+        run.startTime = static_cast<long long>(time(nullptr));
         ASSERT_TRUE(startProcess(programPath, scratch.dir, launch, scratch.io + "/stdout",
                                  scratch.io + "/stderr", &running));
         // Opening the FIFO waits for the program to open it.
@@ -2309,32 +2394,140 @@ TEST(CommandLine, InterruptedRun) {
         ASSERT_NE(feed, nullptr);
         ASSERT_EQ(setvbuf(feed, nullptr, _IONBF, 0), 0);
         ASSERT_EQ(fwrite(model.data(), 1, model.size(), feed), model.size());
-        // The temporary file, its header written.
-        std::string temp;
-        for (int wait = 0; wait < 1000 && temp.empty(); wait++) {
-            for (const std::string &name : entriesBelow(scratch.dir)) {
-                std::error_code error;
-                if (name.rfind(".orvmodel-", 0) == 0 &&
-                    fs::file_size(scratch.path(name), error) >= 88) {
-                    temp = name;
-                }
-            }
-            if (temp.empty()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+        EXPECT_FALSE(waitForTempFile(scratch).empty()) << "no temporary file was made";
+        ASSERT_TRUE(signalProcess(running, row.interruption.signal));
+        if (row.ignored) {
+            // The rest of the model: the run goes on to its end.
+            EXPECT_EQ(fwrite("999\n", 1, 4, feed), 4u);
+            EXPECT_EQ(fclose(feed), 0);
         }
-        EXPECT_FALSE(temp.empty()) << "no temporary file was made";
-        ASSERT_TRUE(signalProcess(running, interruption.signal));
         int status = 0;
         int endSignal = 0;
         long long taken = 0;
         ASSERT_TRUE(waitProcess(&running, &status, &endSignal, &taken));
+        run.endTime = static_cast<long long>(time(nullptr));
+        std::string err = readFile(scratch.io + "/stderr");
+        if (row.ignored) {
+            EXPECT_EQ(endSignal, 0);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(readFile(scratch.io + "/stdout"), title + closing("m", "m.pdb"));
+            EXPECT_EQ(err, "Warning: m.cof line 3: degree 1, order 0 where degree 1, order 1 "
+                           "belongs (1922 lines in all)\n"
+                           "Warning: m.cof line 1925: the terminator comes after degree 1, "
+                           "order 0; degree 1 runs to order 1\n");
+            std::string record = checkDatabase(readFile(scratch.path("m.pdb")), "m", run);
+            EXPECT_EQ(record.substr(0, 17), "2025.0 SLOW  1 0 ");
+            EXPECT_EQ(record.substr(record.size() < 4 ? 0 : record.size() - 4), "999\n");
+            EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+            continue;
+        }
         EXPECT_EQ(fclose(feed), 0);
-        EXPECT_EQ(endSignal, interruption.signal);
+        EXPECT_EQ(endSignal, row.interruption.signal);
         EXPECT_EQ(status, -1);
-        EXPECT_EQ(readFile(scratch.io + "/stderr"), "");
+        EXPECT_EQ(err, "");
         EXPECT_EQ(entriesBelow(scratch.dir), before) << "the temporary file was left behind";
         EXPECT_EQ(readFile(scratch.path("m.pdb")), "the database of an earlier run");
+    }
+}
+
+TEST(CommandLine, TemporaryFileThatCannotBeRemoved) {
+    if (interruptions().empty()) {
+        GTEST_SKIP() << "no FIFOs here";
+    }
+    // The folder may no longer be written once the temporary file is made
+    // (by nobody where the tests run as root); then the model file turns out
+    // to hold a NUL byte. The temporary file stays and is named.
+    Scratch scratch;
+    ASSERT_TRUE(makeFifo(scratch.path("m.cof")));
+    writeFile(scratch.path("m.pdb"), "the database of an earlier run");
+    fs::permissions(scratch.dir, fs::perms::all);
+    Launch launch;
+    launch.args = {"m.cof"};
+    launch.unprivileged = true;
+    Running running;
+    ASSERT_TRUE(startProcess(programFor(scratch, launch), scratch.dir, launch,
+                             scratch.io + "/stdout", scratch.io + "/stderr", &running));
+    FILE *feed = fopen(scratch.path("m.cof").c_str(), "wb");
+    ASSERT_NE(feed, nullptr);
+    ASSERT_EQ(setvbuf(feed, nullptr, _IONBF, 0), 0);
+    const std::string model = slowModel();
+    ASSERT_EQ(fwrite(model.data(), 1, model.size(), feed), model.size());
+    std::string temp = waitForTempFile(scratch);
+    EXPECT_FALSE(temp.empty()) << "no temporary file was made";
+    fs::permissions(scratch.dir, static_cast<fs::perms>(0555));
+    EXPECT_EQ(fwrite("  1\0\n", 1, 5, feed), 5u);
+    EXPECT_EQ(fclose(feed), 0);
+    int status = 0;
+    int endSignal = 0;
+    long long taken = 0;
+    ASSERT_TRUE(waitProcess(&running, &status, &endSignal, &taken));
+    fs::permissions(scratch.dir, fs::perms::all);
+    const long long nulLine = std::count(model.begin(), model.end(), '\n') + 1;
+    EXPECT_EQ(readFile(scratch.io + "/stderr"),
+              "Error: m.cof line " + std::to_string(nulLine) + " contains a NUL byte\n" +
+                  "Error: could not remove the incomplete " + temp + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(entriesBelow(scratch.dir), std::set<std::string>({"m.cof", "m.pdb", temp}));
+    EXPECT_EQ(readFile(scratch.path("m.pdb")), "the database of an earlier run");
+}
+
+// Calls that fail, made to fail by the program's fault seam: the run fails
+// with one line and changes nothing, or (where the database file already
+// took its place) says so; no temporary file is left in any case.
+TEST(CommandLine, FailingCalls) {
+    if (faultsProgramPath.empty()) {
+        GTEST_SKIP() << "no program with the fault seam";
+    }
+    // Ended as Ctrl-C ends a program: by SIGINT, or with STATUS_CONTROL_C_EXIT.
+    const int interrupted = onWindows ? static_cast<int>(0xC000013Au) : -1;
+    struct Row {
+        const char *what;
+        const char *fault;
+        std::string out; // standard output, of which the end of a run by a signal loses
+                         // what it buffered
+        std::string err;
+        int status;
+        bool replaced; // the earlier database file was replaced
+    };
+    const std::string written = title + closing("m", "m.pdb");
+    const Row rows[] = {
+        {"the flush before the rename", "syncFile", title, "Error: could not write m.pdb\n", 1,
+         false},
+        {"the close of the temporary file", "closeFile", title, "Error: could not write m.pdb\n", 1,
+         false},
+        {"the permissions of the old file", "copyPermissions", title,
+         "Error: could not create m.pdb\n", 1, false},
+        {"a temporary name already taken: another is taken", "tempNameTaken:1", written, "", 0,
+         true},
+        {"every temporary name taken", "tempNameTaken", title, "Error: could not create m.pdb\n", 1,
+         false},
+        {"the folder's flush after the rename: the file is in place", "syncFolder", title,
+         "Error: could not write m.pdb\n", 1, true},
+        {"an interruption while the file is written removes it", "interruptWriting",
+         onWindows ? title : "", "", interrupted, false},
+        {"an interruption once the file is in place waits for the closing messages",
+         "interruptReplaced", written, "", interrupted, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Scratch scratch;
+        writeFile(scratch.path("m.cof"), simpleModel);
+        writeFile(scratch.path("m.pdb"), "an earlier database");
+        std::set<std::string> before = entriesBelow(scratch.dir);
+        Launch launch;
+        launch.args = {"m.cof"};
+        launch.fault = row.fault;
+        Outcome run = runProgram(scratch, "", launch);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+        std::string db = readFile(scratch.path("m.pdb"));
+        if (row.replaced) {
+            EXPECT_EQ(checkDatabase(db, "m", run), simpleRecord);
+        } else {
+            EXPECT_EQ(db, "an earlier database");
+        }
     }
 }
 
@@ -2418,6 +2611,9 @@ int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     if (argc >= 2) {
         programPath = fs::absolute(argv[1]).string();
+    }
+    if (argc >= 3) {
+        faultsProgramPath = fs::absolute(argv[2]).string();
     }
     return RUN_ALL_TESTS();
 }

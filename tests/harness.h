@@ -24,6 +24,8 @@ struct Launch {
     long openFilesLimit = -1;  // >= 0: at most that many files open at once
     bool unprivileged = false; // as uid and gid 65534 where the tests run as root
     bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
+    int ignoredSignal = 0;     // > 0: this signal is ignored when the program starts (POSIX)
+    std::string fault;         // the program's environment variable ORVMODEL_FAULT, where set
 };
 
 // Runs program in folder dir as launch says (every name in UTF-8), standard
@@ -52,8 +54,9 @@ bool waitProcess(Running *running, int *status, int *endSignal, long long *input
 // Sends a signal to a run started by startProcess (POSIX).
 bool signalProcess(const Running &running, int signal);
 
-// The signals that interrupt a run, by their names: SIGINT, SIGTERM and
-// SIGHUP on POSIX; none elsewhere.
+// The signals that interrupt a run, by their names: on POSIX every signal
+// that can be caught and whose default ends a program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, ...), but SIGPIPE and SIGXFSZ; none elsewhere.
 struct Interruption {
     int signal;
     const char *name;
@@ -82,9 +85,10 @@ bool setOwner(const std::string &path, long uid, long gid);
 bool holdFile(const std::string &path);
 void releaseHeldFiles();
 
-// Sets a file's Windows attributes (hidden 0x02, system 0x04, normal 0x80).
-// False elsewhere.
+// Sets and reads a file's Windows attributes (hidden 0x02, system 0x04,
+// normal 0x80). False elsewhere.
 bool setAttributes(const std::string &path, unsigned attributes);
+bool getAttributes(const std::string &path, unsigned *attributes);
 
 // A UTF-8 path as the standard library's file system calls take it: on
 // Windows the "\\?\" form of its full path, so that a path longer than

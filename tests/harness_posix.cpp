@@ -93,8 +93,9 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
             }
         }
         // Of the open files, the three standard streams count too.
+        // No core file of a run that a signal ends: it would be left behind.
         if (!setLimit(RLIMIT_FSIZE, launch.fileSizeLimit) ||
-            !setLimit(RLIMIT_NOFILE, launch.openFilesLimit)) {
+            !setLimit(RLIMIT_NOFILE, launch.openFilesLimit) || !setLimit(RLIMIT_CORE, 0)) {
             _exit(127);
         }
         // The user nobody, with no groups of its own: the folder it runs in
@@ -112,6 +113,13 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
         signal(SIGPIPE, SIG_DFL);
         for (const Interruption &i : interruptions()) {
             signal(i.signal, SIG_DFL);
+        }
+        if (launch.ignoredSignal > 0) {
+            signal(launch.ignoredSignal, SIG_IGN);
+        }
+        if (launch.fault.empty() ? unsetenv("ORVMODEL_FAULT") != 0
+                                 : setenv("ORVMODEL_FAULT", launch.fault.c_str(), 1) != 0) {
+            _exit(127);
         }
         sigset_t none;
         sigemptyset(&none);
@@ -154,7 +162,32 @@ bool signalProcess(const Running &running, int signal) {
 }
 
 std::vector<Interruption> interruptions() {
-    return {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    std::vector<Interruption> signals = {
+        {SIGINT, "SIGINT"},
+        {SIGTERM, "SIGTERM"},
+        {SIGHUP, "SIGHUP"},
+        {SIGQUIT, "SIGQUIT"},
+        {SIGUSR1, "SIGUSR1"},
+        {SIGUSR2, "SIGUSR2"},
+        {SIGALRM, "SIGALRM"},
+        {SIGVTALRM, "SIGVTALRM"},
+        {SIGPROF, "SIGPROF"},
+        {SIGXCPU, "SIGXCPU"},
+#ifdef SIGPWR
+        {SIGPWR, "SIGPWR"},
+#endif
+#ifdef SIGSTKFLT
+        {SIGSTKFLT, "SIGSTKFLT"},
+#endif
+#if defined(__linux__) && defined(SIGPOLL)
+        {SIGPOLL, "SIGPOLL"},
+#endif
+    };
+#ifdef SIGRTMIN
+    signals.push_back({SIGRTMIN, "SIGRTMIN"});
+    signals.push_back({SIGRTMAX, "SIGRTMAX"});
+#endif
+    return signals;
 }
 
 bool runningAsRoot() {
@@ -214,6 +247,10 @@ bool holdFile(const std::string &) {
 }
 
 void releaseHeldFiles() {}
+
+bool getAttributes(const std::string &, unsigned *) {
+    return false;
+}
 
 std::filesystem::path fsPath(const std::string &path) {
     return std::filesystem::u8path(path);

@@ -65,8 +65,15 @@ bool runProcess(const std::string &program, const std::string &dir, const Launch
                 long long *inputTaken) {
     *inputTaken = -1;
     if (launch.fileSizeLimit >= 0 || launch.inputThroughPipe || launch.openFilesLimit >= 0 ||
-        launch.unprivileged || launch.outputClosed) {
+        launch.unprivileged || launch.outputClosed || launch.ignoredSignal > 0) {
         return false;
+    }
+    // The program inherits the environment, ORVMODEL_FAULT as launch says.
+    if (!SetEnvironmentVariableW(L"ORVMODEL_FAULT",
+                                 launch.fault.empty() ? nullptr : widened(launch.fault).c_str())) {
+        if (!launch.fault.empty()) {
+            return false;
+        }
     }
     HANDLE in =
         openInherited(launch.inPath.empty() ? L"NUL" : fsPath(launch.inPath).wstring(), false);
@@ -181,6 +188,12 @@ void releaseHeldFiles() {
 
 bool setAttributes(const std::string &path, unsigned attributes) {
     return SetFileAttributesW(fsPath(path).c_str(), attributes) != 0;
+}
+
+bool getAttributes(const std::string &path, unsigned *attributes) {
+    DWORD found = GetFileAttributesW(fsPath(path).c_str());
+    *attributes = found;
+    return found != INVALID_FILE_ATTRIBUTES;
 }
 
 // Removes what the folder holds, then the folder; names go in the "\\?\"
