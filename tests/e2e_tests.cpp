@@ -2361,6 +2361,24 @@ std::string slowModel() {
     return model;
 }
 
+// Starts program on the FIFO m.cof of scratch and feeds it model, holding
+// it open. The feed, or nullptr when that fails.
+FILE *startFedRun(const Scratch &scratch, const std::string &program, const Launch &launch,
+                  const std::string &model, Running *running) {
+    if (!startProcess(program, scratch.dir, launch, scratch.io + "/stdout", scratch.io + "/stderr",
+                      running)) {
+        return nullptr;
+    }
+    // Opening the FIFO waits for the program to open it.
+    FILE *feed = fopen(scratch.path("m.cof").c_str(), "wb");
+    if (feed != nullptr && (setvbuf(feed, nullptr, _IONBF, 0) != 0 ||
+                            fwrite(model.data(), 1, model.size(), feed) != model.size())) {
+        fclose(feed);
+        feed = nullptr;
+    }
+    return feed;
+}
+
 TEST(CommandLine, InterruptedRun) {
     if (interruptions().empty()) {
         GTEST_SKIP() << "no signals here";
@@ -2387,13 +2405,8 @@ TEST(CommandLine, InterruptedRun) {
         Running running;
         Outcome run;
         run.startTime = static_cast<long long>(time(nullptr));
-        ASSERT_TRUE(startProcess(programPath, scratch.dir, launch, scratch.io + "/stdout",
-                                 scratch.io + "/stderr", &running));
-        // Opening the FIFO waits for the program to open it.
-        FILE *feed = fopen(scratch.path("m.cof").c_str(), "wb");
+        FILE *feed = startFedRun(scratch, programPath, launch, model, &running);
         ASSERT_NE(feed, nullptr);
-        ASSERT_EQ(setvbuf(feed, nullptr, _IONBF, 0), 0);
-        ASSERT_EQ(fwrite(model.data(), 1, model.size(), feed), model.size());
         EXPECT_FALSE(waitForTempFile(scratch).empty()) << "no temporary file was made";
         ASSERT_TRUE(signalProcess(running, row.interruption.signal));
         if (row.ignored) {
@@ -2445,13 +2458,9 @@ TEST(CommandLine, TemporaryFileThatCannotBeRemoved) {
     launch.args = {"m.cof"};
     launch.unprivileged = true;
     Running running;
-    ASSERT_TRUE(startProcess(programFor(scratch, launch), scratch.dir, launch,
-                             scratch.io + "/stdout", scratch.io + "/stderr", &running));
-    FILE *feed = fopen(scratch.path("m.cof").c_str(), "wb");
-    ASSERT_NE(feed, nullptr);
-    ASSERT_EQ(setvbuf(feed, nullptr, _IONBF, 0), 0);
     const std::string model = slowModel();
-    ASSERT_EQ(fwrite(model.data(), 1, model.size(), feed), model.size());
+    FILE *feed = startFedRun(scratch, programFor(scratch, launch), launch, model, &running);
+    ASSERT_NE(feed, nullptr);
     std::string temp = waitForTempFile(scratch);
     EXPECT_FALSE(temp.empty()) << "no temporary file was made";
     fs::permissions(scratch.dir, static_cast<fs::perms>(0555));
