@@ -131,6 +131,7 @@ enum FileFailure {
     failLinks,       // its symbolic links loop, or run too deep
     failTooLong,     // its path is too long
     failPermissions, // the replaced file's permissions could not be copied
+    failTempNames,   // every name tried for the temporary file was taken
 };
 // Notes failure (with the system's error number, for failOther) as the
 // last; the platform files call it where the system refuses a file.

@@ -77,7 +77,7 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
             return file;
         }
     }
-    noteFailure(failOther); // every name tried was taken
+    noteFailure(failTempNames);
     return nullptr;
 }
 
@@ -128,6 +128,9 @@ const char *failureReason() {
         return "its path is too long";
     case failPermissions:
         return "the old file's permissions could not be given to the new one";
+    case failTempNames:
+        return "no name for its temporary file was free beside it; remove the .orvmodel-*.tmp "
+               "files there, then try again";
     case failOther:
         break;
     }

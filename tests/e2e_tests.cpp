@@ -2505,11 +2505,15 @@ TEST(CommandLine, FailingCalls) {
         {"the close of the temporary file", "closeFile", title, "Error: could not write m.pdb\n", 1,
          false},
         {"the permissions of the old file", "copyPermissions", title,
-         "Error: could not create m.pdb\n", 1, false},
+         "Error: could not create m.pdb: the old file's permissions could not be given to the new "
+         "one\n",
+         1, false},
         {"a temporary name already taken: another is taken", "tempNameTaken:1", written, "", 0,
          true},
-        {"every temporary name taken", "tempNameTaken", title, "Error: could not create m.pdb\n", 1,
-         false},
+        {"every temporary name taken", "tempNameTaken", title,
+         "Error: could not create m.pdb: no name for its temporary file was free beside it; remove "
+         "the .orvmodel-*.tmp files there, then try again\n",
+         1, false},
         {"the folder's flush after the rename: the file is in place", "syncFolder", title,
          "Error: could not write m.pdb\n", 1, true},
         {"an interruption while the file is written removes it", "interruptWriting",
