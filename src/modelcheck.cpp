@@ -112,6 +112,23 @@ static int compareDigits(const char *a, size_t aLen, const char *b, size_t bLen)
     return memcmp(a, b, aLen);
 }
 
+// The digits of a whole number of the line, without its sign: a minus zero
+// (-0, -000) is zero.
+static const char *digitsOf(const char *line, const Field *f, size_t *len) {
+    size_t sign = line[f->at] == '-';
+    *len = f->len - sign;
+    return line + f->at + sign;
+}
+
+// Compares two whole numbers of the line that are not below 0.
+static int compareFields(const char *line, const Field *a, const Field *b) {
+    size_t aLen = 0;
+    size_t bLen = 0;
+    const char *aDigits = digitsOf(line, a, &aLen);
+    const char *bDigits = digitsOf(line, b, &bLen);
+    return compareDigits(aDigits, aLen, bDigits, bLen);
+}
+
 // Compares a whole number of the line that is not below 0 with value,
 // which is not either.
 static int compareWith(const char *line, const Field *f, long long value) {
@@ -120,7 +137,9 @@ static int compareWith(const char *line, const Field *f, long long value) {
     }
     char digits[24];
     int n = snprintf(digits, sizeof digits, "%lld", value);
-    return compareDigits(line + f->at, f->len, digits, static_cast<size_t>(n));
+    size_t len = 0;
+    const char *written = digitsOf(line, f, &len);
+    return compareDigits(written, len, digits, static_cast<size_t>(n));
 }
 
 static size_t skipSpaces(const char *line, size_t len, size_t i) {
@@ -282,8 +301,7 @@ static void keepWritten(char *to, const char *line, const Field *f) {
 static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, const Field *n,
                                        const Field *m, unsigned long long lineNo) {
     FaultTally *t = nullptr;
-    if (n->value < 1 || m->value < 0 ||
-        compareDigits(line + m->at, m->len, line + n->at, n->len) > 0) {
+    if (n->value < 1 || m->value < 0 || compareFields(line, m, n) > 0) {
         t = tallyPlace(check, faultDegreeOrder, lineNo, n->value, m->value);
     } else if (compareWith(line, n, check->degree) != 0 ||
                compareWith(line, m, check->order) != 0) {

@@ -633,6 +633,9 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
          w + "2: field 3 is not a number (3 lines in all)\n"},
         {"a degree that is not a whole number", withLine(model, 7, "  3.0  0 1 2 3 4") + end,
          w + "7: field 1 is not a whole number\n"},
+        // Read as 2, the line would also be out of its place.
+        {"degree 2.5 where degree 1, order 0 belongs", withLine(model, 2, "  2.5  0 1 2 3 4") + end,
+         w + "2: field 1 is not a whole number\n"},
         {"an order above its degree", withLine(model, 3, "  1  2 1 2 3 4") + end,
          w + "3: degree 1, order 2 is no coefficient: orders run from 0 to the degree, degrees "
              "from 1\n"},
@@ -662,6 +665,13 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
          withLine(model, 3, "  99999999999999999999 099999999999999999998 1 2 3 4") + end,
          w + "3: degree 99999999999999999999, order 09999999999999999999... where degree 1, order "
              "1 belongs\n"},
+        {"a degree and an order alike, both too long to hold",
+         withLine(model, 3, "  99999999999999999999 0099999999999999999999 1 2 3 4") + end,
+         w + "3: degree 99999999999999999999, order 00999999999999999999... where degree 1, order "
+             "1 belongs\n"},
+        {"an order of minus zero written longer than a degree too long to hold",
+         withLine(model, 3, "  1000000000000 -00000000000000 1 2 3 4") + end,
+         w + "3: degree 1000000000000, order 0 where degree 1, order 1 belongs\n"},
         {"leading zeros",
          withLine(model, 3, "  0000000000000000001 00000000000000000000001 1 2 3 4") + end, ""},
         {"degrees too long to hold, in their order",
