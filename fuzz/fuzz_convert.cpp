@@ -27,9 +27,9 @@ struct Reading {
     bool unseenLayout;
 };
 
-// Reads the model file held in bytes with convert, with the model check
-// when check is given.
-Reading convertBytes(const uint8_t *data, size_t size, ModelCheck *check = nullptr) {
+// Reads the model file held in bytes with convert, chunk bytes at a time,
+// with the model check when check is given.
+Reading convertBytes(const uint8_t *data, size_t size, size_t chunk, ModelCheck *check = nullptr) {
     static TextFile text;
     // fmemopen takes no empty buffer; an empty file reads the same.
     FILE *in =
@@ -40,7 +40,7 @@ Reading convertBytes(const uint8_t *data, size_t size, ModelCheck *check = nullp
     if (in == nullptr || record == nullptr) {
         abort();
     }
-    textOpen(&text, in, textBufferSize);
+    textOpen(&text, in, chunk);
     TextEncoding encoding = textByteOrderMark(&text);
     ConvertResult result = {convertDone, 0, 0, false};
     if (encoding != textUtf16 && encoding != textUtf32) {
@@ -99,7 +99,9 @@ std::string cutHeader(const std::string &compacted) {
     return compacted.substr(0, secondEnd);
 }
 
-Reading straightforward(const uint8_t *data, size_t size) {
+// The model file held in bytes read the plain way, its first block the
+// first block bytes (at least four).
+Reading straightforward(const uint8_t *data, size_t size, size_t block) {
     Reading r = {textPlain, convertDone, 1, false, "", false};
     const std::string begin(reinterpret_cast<const char *>(data), size < 4 ? size : 4);
     if (begin == std::string("\xFF\xFE\0\0", 4) || begin == std::string("\0\0\xFE\xFF", 4)) {
@@ -116,10 +118,18 @@ Reading straightforward(const uint8_t *data, size_t size) {
     if (start == 3) {
         r.encoding = textUtf8Bom;
     }
+    // Where the first block holds no LF and a CR before its last byte, each
+    // CR ends a line, a CR LF too; else CRs go.
+    const std::string first(reinterpret_cast<const char *>(data) + start,
+                            (size < block ? size : block) - start);
+    bool crEnds = first.find('\n') == std::string::npos && first.size() > 1 &&
+                  first.find('\r') < first.size() - 1;
     std::string text;
     for (size_t i = start; i < size && data[i] != 0x1A; i++) {
         if (data[i] != '\r') {
             text += static_cast<char>(data[i]);
+        } else if (crEnds && !(i + 1 < size && data[i + 1] == '\n')) {
+            text += '\n';
         }
     }
     if (text.empty()) {
@@ -203,10 +213,10 @@ bool readBackSound(const std::string &record) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    Reading got = convertBytes(data, size);
+    Reading got = convertBytes(data, size, textBufferSize);
     ModelCheck check;
     checkStart(&check);
-    Reading again = convertBytes(data, size, &check);
+    Reading again = convertBytes(data, size, textBufferSize, &check);
     require(got.status == again.status && got.line == again.line && got.record == again.record,
             "the model check changed the record");
 
@@ -220,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(lf == std::string::npos || got.terminated, "a line end without a terminator");
     }
 
-    Reading plain = straightforward(data, size);
+    Reading plain = straightforward(data, size, textBufferSize);
     require(got.encoding == plain.encoding,
             "a byte order mark seen otherwise than by the plain reading");
     require(got.status == plain.status, "another status than the plain reading");
@@ -229,6 +239,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(got.terminated == plain.terminated, "terminator seen otherwise");
         require(got.record == plain.record, "another record than the plain reading");
     }
+
+    // The same with small blocks, whose edges fall anywhere in the input:
+    // a CR LF split between two, the first block's CRs and LFs.
+    const size_t chunk = 4 + size % 61;
+    Reading small = convertBytes(data, size, chunk);
+    Reading plainSmall = straightforward(data, size, chunk);
+    require(small.status == plainSmall.status && small.line == plainSmall.line,
+            "another status or line number than the plain reading, in small blocks");
+    require(small.status != convertDone ||
+                (small.terminated == plainSmall.terminated && small.record == plainSmall.record),
+            "another record than the plain reading, in small blocks");
 
     // A model in which the model check finds no fault is read back from its
     // database file by --info's reader without a fault either.

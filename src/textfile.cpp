@@ -15,6 +15,50 @@ void textOpen(TextFile *text, FILE *stream, size_t chunk) {
     text->atEnd = false;
     text->failed = false;
     text->lineHasNul = false;
+    text->crLineEnds = false;
+    text->lfAfterCr = false;
+}
+
+// Where lines end in CR, makes each CR of the data from pos on an LF, save
+// one that an LF follows, which goes as any other CR does: CR LF stays one
+// line end. A CR that ends the data may have its LF in the next block,
+// where that LF then goes.
+static void endLinesAtCr(TextFile *text) {
+    unsigned char *at = text->buffer + text->pos;
+    unsigned char *end = text->buffer + text->len;
+    if (at == end) {
+        return;
+    }
+    if (text->lfAfterCr && *at == '\n') {
+        text->pos++;
+        at++;
+    }
+    text->lfAfterCr = false;
+    for (; at < end; at++) {
+        at = static_cast<unsigned char *>(memchr(at, '\r', static_cast<size_t>(end - at)));
+        if (at == nullptr) {
+            break;
+        }
+        if (at + 1 == end) {
+            text->lfAfterCr = true;
+            *at = '\n';
+        } else if (at[1] != '\n') {
+            *at = '\n';
+        }
+    }
+}
+
+// Decides, once for the whole file, from the first block read: its lines
+// end in CR when that block holds a CR and no LF. A CR as the block's last
+// byte tells nothing, as its LF may come first in the next block.
+static void chooseLineEnds(TextFile *text) {
+    const unsigned char *from = text->buffer + text->pos;
+    size_t n = text->len - text->pos;
+    text->crLineEnds =
+        n > 0 && memchr(from, '\r', n - 1) != nullptr && memchr(from, '\n', n) == nullptr;
+    if (text->crLineEnds) {
+        endLinesAtCr(text);
+    }
 }
 
 // Finds the first CR, Ctrl-Z or NUL at or after pos, so that the stretches
@@ -62,24 +106,31 @@ TextEncoding textByteOrderMark(TextFile *text) {
                ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
         encoding = textUtf16;
     }
+    chooseLineEnds(text);
     findSpecial(text);
     return encoding;
 }
 
 // Refills the buffer; false when the stream has no more data.
 static bool textFill(TextFile *text) {
-    if (text->atEnd) {
-        return false;
+    while (!text->atEnd) {
+        text->pos = 0;
+        text->len = fread(text->buffer, 1, text->chunk, text->stream);
+        if (text->crLineEnds) {
+            endLinesAtCr(text);
+        }
+        findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
+        if (text->len == 0) {
+            text->atEnd = true;
+            text->failed = ferror(text->stream) != 0;
+            return false;
+        }
+        if (text->pos < text->len) {
+            return true;
+        }
+        // A block of an LF alone, which went with the CR before it.
     }
-    text->pos = 0;
-    text->len = fread(text->buffer, 1, text->chunk, text->stream);
-    findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
-    if (text->len == 0) {
-        text->atEnd = true;
-        text->failed = ferror(text->stream) != 0;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // How many of the avail bytes at start the line takes when there is room

@@ -1,8 +1,11 @@
 // Text-mode reading of a stream opened in binary mode, done by the program
 // itself so that a model file reads byte for byte alike on every system:
 // carriage returns are dropped wherever they stand, and a Ctrl-Z (0x1A)
-// ends the input. The end indicator has the meaning of the standard one: it
-// is set only by a read that finds no more data.
+// ends the input. A model file whose first block holds CRs and no LF (as
+// the Macintosh saved text before OS X) has its lines end at each CR
+// instead, a CR LF counting as one line end, for the whole file. The end indicator
+// has the meaning of the standard one: it is set only by a read that finds
+// no more data.
 #ifndef ORVMODEL_TEXTFILE_H
 #define ORVMODEL_TEXTFILE_H
 
@@ -20,6 +23,8 @@ struct TextFile {
     bool atEnd;      // a read found no more data (or a Ctrl-Z)
     bool failed;     // the stream reported a read error
     bool lineHasNul; // the line read last holds a NUL byte
+    bool crLineEnds; // lines end in CR: each CR that no LF follows is made an LF
+    bool lfAfterCr;  // the block before ended in a CR made an LF: an LF first goes
     unsigned char buffer[textBufferSize];
 };
 
@@ -33,10 +38,13 @@ enum TextEncoding {
     textUtf16,   // a UTF-16 byte order mark (either byte order): not text to read
     textUtf32,   // a UTF-32 byte order mark (either byte order): not text to read
 };
-// Looks at the start of a file just opened: a UTF-8 byte order mark (EF BB
+// Looks at the start of a file just opened, its first block (chunk bytes,
+// or a few more where chunk is below four): a UTF-8 byte order mark (EF BB
 // BF) is passed over, so that it is read as if it were not there; the
 // bytes of a UTF-16 one (FF FE or FE FF) or a UTF-32 one (FF FE 00 00 or
-// 00 00 FE FF) are left where they are.
+// 00 00 FE FF) are left where they are. Where the block holds a CR and no
+// LF, the file's lines end in CR. A stream never looked at so (the line
+// typed) keeps its CRs dropped.
 TextEncoding textByteOrderMark(TextFile *text);
 // Reads one line like the standard bounded line read: at most size - 1
 // characters, the LF included, then a NUL. Returns the number of characters

@@ -286,6 +286,9 @@ const std::vector<ConvertCase> &wellFormedCases() {
          "10.5 M 9 0 1.0 9 anything\n", true, 3},
         {"terminator without LF", "10.5 M\n 1 0\n999", "10.5 M 1 0 999", true, 3},
         {"terminator with CR LF", "10.5 M\r\n 1 0\r\n999\r\n", "10.5 M 1 0 999\n", true, 3},
+        // At chunk 7 the first read ends in the header's CR, whose LF follows:
+        // the lines end in LF, and the lone CR goes.
+        {"a lone CR in a CR LF file", "10.5 M\r\n 1\r 0\r\n999\r\n", "10.5 M 1 0 999\n", true, 3},
         {"no terminator", "10.5 M\n 1 0\n 2 0\n", "10.5 M 1 0  2 0 ", false, 3},
         {"no terminator, last line without LF", "10.5 M\n 1 0\n 2 0", "10.5 M 1 0  2 0 ", false, 3},
         {"header line alone", "10.5 M 01/01/05\n", "10.5 M", false, 1},
@@ -371,6 +374,62 @@ TEST(Convert, RefusedModelFiles) {
     }
 }
 
+TEST(Convert, LinesEndingInCr) {
+    // A model file whose first read holds CRs and no LF: each CR ends a
+    // line, a CR LF too, for the whole file. Each case runs at the full
+    // block and with the first read ending at each byte from just past its
+    // first CR to just before its first LF, so that a CR LF is split
+    // across two reads.
+    const std::string longLines = repeated("  1  0  -29404.5  0.0  6.7  0.0\r", 2200);
+    const std::string longRecord = repeated("  1 0 -29404.5 0.0 6.7 0.0 ", 2200);
+    struct Case {
+        const char *what;
+        std::string model;
+        ConvertStatus status;
+        std::string record;
+        bool terminated;
+        unsigned long long lines;
+    } cases[] = {
+        {"the worked example", withCr(workedModel()), convertDone, workedRecord(), true, 5},
+        {"a CR LF among them", "10.5 M\r 1 0\r\n 2 0\r9\r", convertDone, "10.5 M 1 0  2 0 9\n",
+         true, 4},
+        {"an LF among them", "10.5 M\r 1 0\r 2 0\n9\r", convertDone, "10.5 M 1 0  2 0 9\n", true,
+         4},
+        {"CRs alone are blank lines", "10.5 M\r\r\r 1 0\r\r9\r", convertDone, "10.5 M 1 0 9\n",
+         true, 6},
+        {"a terminator without line end", "10.5 M\r 1 0\r999", convertDone, "10.5 M 1 0 999", true,
+         3},
+        {"a Ctrl-Z ends the input", "10.5 M\r 1 0\r\x1A 2 0\r9\r", convertDone, "10.5 M 1 0 ",
+         false, 2},
+        {"an LF past the first read", "2025.0 M\r" + longLines + "  1  1\r\n9\r", convertDone,
+         "2025.0 M" + longRecord + "  1 1 9\n", true, 2203},
+        {"a line of 84 characters", "1 M\r 1 0\r" + std::string(84, 'x') + "\r9\r",
+         convertLineTooLong, "", false, 3},
+        {"a NUL byte", std::string("1 M\r 1 \0 0\r9\r", 12), convertNulByte, "", false, 2},
+    };
+    for (const Case &c : cases) {
+        std::vector<size_t> chunks;
+        size_t lf = c.model.find('\n');
+        if (lf == std::string::npos || lf >= textBufferSize) {
+            chunks.push_back(textBufferSize);
+        }
+        size_t last = lf < c.model.size() ? lf : c.model.size();
+        for (size_t chunk = c.model.find('\r') + 2; chunk <= last && chunk < 64; chunk++) {
+            chunks.push_back(chunk < 4 ? 4 : chunk);
+        }
+        for (size_t chunk : chunks) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            Converted got = runConvert(c.model, chunk);
+            EXPECT_EQ(got.result.status, c.status);
+            EXPECT_EQ(got.result.line, c.lines);
+            if (c.status == convertDone) {
+                EXPECT_EQ(got.record, c.record);
+                EXPECT_EQ(got.result.terminated, c.terminated);
+            }
+        }
+    }
+}
+
 TEST(Convert, WriteFailuresAreReported) {
     FILE *full = fopen("/dev/full", "wb");
     if (full == nullptr) {
@@ -411,12 +470,15 @@ TEST(TextFile, EndIndicatorHasTheStandardMeaning) {
 TEST(TextFile, ReadsAfterTheEndFindNothing) {
     // The lines each reading delivers, then nothing however often it is
     // asked again: no byte left in the buffer from an earlier read, or after
-    // a Ctrl-Z, is taken for data.
+    // a Ctrl-Z, is taken for data. A model file (its byte order mark looked
+    // at first) has the line ends its first block chooses; a stream read as
+    // the line typed is keeps its CRs dropped.
     struct Case {
         const char *what;
         std::string bytes;
         size_t chunk;
         std::vector<std::string> lines;
+        bool modelFile = false;
     } cases[] = {
         {"a last line with its LF", "ab\n", textBufferSize, {"ab\n"}},
         {"a last line without LF", "ab", 1, {"ab"}},
@@ -426,12 +488,51 @@ TEST(TextFile, ReadsAfterTheEndFindNothing) {
          "1234\n\nb\nz\r",
          6,
          {"1234\n", "\n", "b\n", "z"}},
+        {"CRs and no LF", "ab\rcd\r", textBufferSize, {"ab\n", "cd\n"}, true},
+        {"CRs, the last line without", "ab\rcd", textBufferSize, {"ab\n", "cd"}, true},
+        {"a CR LF after the first block is one line end",
+         "ab\rcd\r\nef\r",
+         4,
+         {"ab\n", "cd\n", "ef\n"},
+         true},
+        {"an LF after the first block", "ab\rcd\nef", 5, {"ab\n", "cd\n", "ef"}, true},
+        {"a CR LF split between two blocks", "ab\rc\r\nd\r", 5, {"ab\n", "c\n", "d\n"}, true},
+        {"a block of the LF alone", "a\rb\r\nc\r", 1, {"a\n", "b\n", "c\n"}, true},
+        {"CRs alone", "a\r\r\rb", textBufferSize, {"a\n", "\n", "\n", "b"}, true},
+        {"a byte order mark, then CRs",
+         "\xEF\xBB\xBF"
+         "ab\rcd\r",
+         textBufferSize,
+         {"ab\n", "cd\n"},
+         true},
+        {"a Ctrl-Z ends CR lines",
+         "ab\rc\x1A"
+         "d\r",
+         textBufferSize,
+         {"ab\n", "c"},
+         true},
+        {"a NUL in a CR line",
+         std::string("a\0\rb\r", 5),
+         textBufferSize,
+         {std::string("a\0\n", 3), "b\n"},
+         true},
+        // Lines that end in LF keep their lone CRs dropped.
+        {"an LF in the first block", "ab\rcd\n", textBufferSize, {"abcd\n"}, true},
+        {"a CR LF in the first block", "ab\r\ncd\re\r\n", textBufferSize, {"ab\n", "cde\n"}, true},
+        // A CR that ends the first block may have its LF next.
+        {"a CR only at the first block's end", "abc\r\nd\re\r\n", 4, {"abc\n", "de\n"}, true},
+        {"the first CR past the first block", "abcdef\rgh\r", 4, {"abcdefgh"}, true},
+        {"no line end", "abc", textBufferSize, {"abc"}, true},
+        {"the line typed", "ab\rcd\r", 1, {"abcd"}},
     };
     for (const Case &c : cases) {
         for (bool copied : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (copied ? ", textReadLine" : ", textNextLine"));
             FILE *in = fileWith(c.bytes);
             std::unique_ptr<TextFile> text = newReader(in, c.chunk);
+            if (c.modelFile) {
+                EXPECT_NE(textByteOrderMark(text.get()), textUtf16);
+            }
             char buff[16];
             std::vector<std::string> lines;
             for (int read = 0; read < 8; read++) {
@@ -717,6 +818,7 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(warningsFor(c.model), c.warnings);
         EXPECT_EQ(warningsFor(withCrLf(c.model), 7), c.warnings) << "CR LF";
+        EXPECT_EQ(warningsFor(withCr(c.model)), c.warnings) << "CR";
     }
 }
 
