@@ -85,14 +85,16 @@ TextEncoding textByteOrderMark(TextFile *text) {
         size_t room = sizeof text->buffer - text->len;
         size_t n = fread(text->buffer + text->len, 1, text->chunk < room ? text->chunk : room,
                          text->stream);
+        text->len += n;
+        if (ferror(text->stream) != 0) {
+            // What was read before the error is not read on: the next
+            // line read reports it.
+            text->atEnd = true;
+            text->failed = true;
+        }
         if (n == 0) {
-            if (ferror(text->stream) != 0) {
-                text->atEnd = true;
-                text->failed = true;
-            }
             break;
         }
-        text->len += n;
     }
     const unsigned char *b = text->buffer;
     TextEncoding encoding = textPlain;
@@ -116,13 +118,14 @@ static bool textFill(TextFile *text) {
     while (!text->atEnd) {
         text->pos = 0;
         text->len = fread(text->buffer, 1, text->chunk, text->stream);
+        // An error is reported even where some data came before it.
+        text->failed = ferror(text->stream) != 0;
         if (text->crLineEnds) {
             endLinesAtCr(text);
         }
         findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
         if (text->len == 0) {
             text->atEnd = true;
-            text->failed = ferror(text->stream) != 0;
             return false;
         }
         if (text->pos < text->len) {

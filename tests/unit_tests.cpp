@@ -21,9 +21,9 @@
 
 namespace {
 
-// A new empty file open for update, removed when the tests end. (The C
-// library's scratchFile() is no use on Windows: test programs running side by
-// side get the same names there.)
+// A new empty file open for update (or as mode says), removed when the
+// tests end. (The C library's scratchFile() is no use on Windows: test
+// programs running side by side get the same names there.)
 struct ScratchFiles {
     std::vector<std::string> paths;
     ~ScratchFiles() {
@@ -33,13 +33,13 @@ struct ScratchFiles {
     }
 } scratchFiles;
 
-FILE *scratchFile() {
+FILE *scratchFile(const char *mode = "w+b") {
     static std::mt19937_64 random{std::random_device{}() ^
                                   static_cast<unsigned long long>(time(nullptr))};
     std::string path = (std::filesystem::temp_directory_path() /
                         ("orvmodel-unit-" + std::to_string(random()) + ".tmp"))
                            .string();
-    FILE *f = fopen(path.c_str(), "w+b");
+    FILE *f = fopen(path.c_str(), mode);
     EXPECT_NE(f, nullptr) << path;
     scratchFiles.paths.push_back(path);
     return f;
@@ -427,6 +427,42 @@ TEST(Convert, LinesEndingInCr) {
                 EXPECT_EQ(got.result.terminated, c.terminated);
             }
         }
+    }
+}
+
+TEST(Convert, ReadErrorAfterTheFirstBlock) {
+    // The stream fails once the first block is read: the reader is left
+    // with one open for writing only, whose reads fail. The model is not
+    // read as one that ends there.
+    std::string lines = repeated("  1  0  -29404.5  0.0  6.7  0.0\n", 3000);
+    struct Case {
+        const char *what;
+        std::string model;
+        size_t chunk;
+        unsigned long long line; // the line being read when the read failed
+    } cases[] = {
+        {"inside a coefficient line", "2025.0 M\n" + lines + "9\n", textBufferSize, 2049},
+        {"inside the header", "2025.0 M\n 1 0\n9\n", 4, 1},
+        {"at a line's start, the terminator's", "2025.0 M\n 1 0\n9\n", 14, 3},
+        {"in a file whose lines end in CR", "2025.0 M\r 1 0\r9\r", 14, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE *in = fileWith(c.model);
+        FILE *bad = scratchFile("wb");
+        FILE *out = scratchFile();
+        std::unique_ptr<TextFile> text = newReader(in, c.chunk);
+        EXPECT_EQ(textByteOrderMark(text.get()), textPlain);
+        text->stream = bad;
+        ModelCheck check;
+        checkStart(&check);
+        ConvertResult result = convert(text.get(), out, &check);
+        EXPECT_EQ(result.status, convertReadError);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_FALSE(result.terminated);
+        fclose(in);
+        fclose(bad);
+        fclose(out);
     }
 }
 
