@@ -432,8 +432,9 @@ TEST(Convert, LinesEndingInCr) {
 
 TEST(Convert, ReadErrorAfterTheFirstBlock) {
     // The stream fails once the first block is read: the reader is left
-    // with one open for writing only, whose reads fail. The model is not
-    // read as one that ends there.
+    // with one open for writing only, whose reads fail (in the C libraries
+    // that report them: glibc's does, Wine's msvcrt finds no data). The
+    // model is not read as one that ends there.
     std::string lines = repeated("  1  0  -29404.5  0.0  6.7  0.0\n", 3000);
     struct Case {
         const char *what;
@@ -446,6 +447,13 @@ TEST(Convert, ReadErrorAfterTheFirstBlock) {
         {"at a line's start, the terminator's", "2025.0 M\n 1 0\n9\n", 14, 3},
         {"in a file whose lines end in CR", "2025.0 M\r 1 0\r9\r", 14, 3},
     };
+    FILE *probe = scratchFile("wb");
+    char byte = 0;
+    bool readsFail = fread(&byte, 1, 1, probe) == 0 && ferror(probe) != 0;
+    fclose(probe);
+    if (!readsFail) {
+        GTEST_SKIP() << "a read of a stream open for writing does not fail here";
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         FILE *in = fileWith(c.model);
