@@ -107,7 +107,46 @@ static bool windows1252Byte(unsigned long c, unsigned char *byte) {
     return false;
 }
 
-CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen) {
+// The letters of Windows-1252 that a letter and a combining mark make
+// together (e and U+0301 are e with acute, U+00E9), as macOS writes them in
+// file names, and as files copied from there keep them.
+struct Composition {
+    char base;
+    unsigned short mark;
+    unsigned short letter;
+};
+static const Composition compositions[] = {
+    {'A', 0x0300, 0x00C0}, {'A', 0x0301, 0x00C1}, {'A', 0x0302, 0x00C2}, {'A', 0x0303, 0x00C3},
+    {'A', 0x0308, 0x00C4}, {'A', 0x030A, 0x00C5}, {'C', 0x0327, 0x00C7}, {'E', 0x0300, 0x00C8},
+    {'E', 0x0301, 0x00C9}, {'E', 0x0302, 0x00CA}, {'E', 0x0308, 0x00CB}, {'I', 0x0300, 0x00CC},
+    {'I', 0x0301, 0x00CD}, {'I', 0x0302, 0x00CE}, {'I', 0x0308, 0x00CF}, {'N', 0x0303, 0x00D1},
+    {'O', 0x0300, 0x00D2}, {'O', 0x0301, 0x00D3}, {'O', 0x0302, 0x00D4}, {'O', 0x0303, 0x00D5},
+    {'O', 0x0308, 0x00D6}, {'U', 0x0300, 0x00D9}, {'U', 0x0301, 0x00DA}, {'U', 0x0302, 0x00DB},
+    {'U', 0x0308, 0x00DC}, {'Y', 0x0301, 0x00DD}, {'a', 0x0300, 0x00E0}, {'a', 0x0301, 0x00E1},
+    {'a', 0x0302, 0x00E2}, {'a', 0x0303, 0x00E3}, {'a', 0x0308, 0x00E4}, {'a', 0x030A, 0x00E5},
+    {'c', 0x0327, 0x00E7}, {'e', 0x0300, 0x00E8}, {'e', 0x0301, 0x00E9}, {'e', 0x0302, 0x00EA},
+    {'e', 0x0308, 0x00EB}, {'i', 0x0300, 0x00EC}, {'i', 0x0301, 0x00ED}, {'i', 0x0302, 0x00EE},
+    {'i', 0x0308, 0x00EF}, {'n', 0x0303, 0x00F1}, {'o', 0x0300, 0x00F2}, {'o', 0x0301, 0x00F3},
+    {'o', 0x0302, 0x00F4}, {'o', 0x0303, 0x00F5}, {'o', 0x0308, 0x00F6}, {'u', 0x0300, 0x00F9},
+    {'u', 0x0301, 0x00FA}, {'u', 0x0302, 0x00FB}, {'u', 0x0308, 0x00FC}, {'y', 0x0301, 0x00FD},
+    {'y', 0x0308, 0x00FF}, {'S', 0x030C, 0x0160}, {'s', 0x030C, 0x0161}, {'Z', 0x030C, 0x017D},
+    {'z', 0x030C, 0x017E}, {'Y', 0x0308, 0x0178},
+};
+
+// The letter that c and the combining mark after it make; false where they
+// make none of Windows-1252.
+static bool composed(unsigned long c, unsigned long mark, unsigned long *letter) {
+    for (const Composition &k : compositions) {
+        if (static_cast<unsigned char>(k.base) == c && k.mark == mark) {
+            *letter = k.letter;
+            return true;
+        }
+    }
+    return false;
+}
+
+CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen,
+                            unsigned long *lacking) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     CharsetStatus status = charsetDone;
     size_t count = 0;
@@ -119,7 +158,19 @@ CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size
             status = charsetNotUtf8;
             break;
         }
+        // A letter and the combining mark after it become the one letter
+        // they make.
+        unsigned long mark = 0;
+        unsigned long letter = 0;
+        size_t markLen = c < 0x80 ? utf8Decode(s + i + n, len - i - n, &mark) : 0;
+        if (markLen > 0 && composed(c, mark, &letter)) {
+            c = letter;
+            n += markLen;
+        }
         if (!windows1252Byte(c, &byte)) {
+            if (lacking != nullptr) {
+                *lacking = c;
+            }
             status = charsetLacking;
             break;
         }

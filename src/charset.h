@@ -28,9 +28,13 @@ enum CharsetStatus {
 // Writes the len bytes of UTF-8 text at text in Windows-1252, the
 // handheld's character set, to out: at most size - 1 bytes, cut short where
 // it does not fit, then a NUL. *outLen is the length of the whole text in
-// Windows-1252, one byte a character. Stops at the first character that
-// Windows-1252 lacks, or the first bytes that are not UTF-8, and says so.
-CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen);
+// Windows-1252, one byte a character. A letter followed by a combining mark
+// (e and U+0301) is the one letter they make (e with acute), where
+// Windows-1252 has it. Stops at the first character that Windows-1252
+// lacks, which goes to *lacking where that is not nullptr, or the first
+// bytes that are not UTF-8, and says so.
+CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size, size_t *outLen,
+                            unsigned long *lacking = nullptr);
 // The len bytes of Windows-1252 text at text in UTF-8 in out, which has
 // room for size bytes, a NUL included; a byte Windows-1252 has no character
 // for becomes '?'. What does not fit is left out, a character whole.

@@ -986,7 +986,8 @@ TEST(Names, InWindows1252) {
         const char *what;
         std::string text;
         CharsetStatus status;
-        std::string bytes; // what is written before the end or the fault
+        std::string bytes;         // what is written before the end or the fault
+        unsigned long lacking = 0; // the character Windows-1252 lacks, where one is
     } cases[] = {
         {"ASCII, controls included", "WMM-2025 \x01\x7f", charsetDone, "WMM-2025 \x01\x7f"},
         {"every character at 0x80 to 0x9F",
@@ -998,25 +999,101 @@ TEST(Names, InWindows1252) {
          "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98"
          "\x99\x9a\x9b\x9c\x9e\x9f"},
         {"U+00A0 to U+00FF", "\xc2\xa0\xc3\x84\xc3\xbf", charsetDone, "\xa0\xc4\xff"},
-        {"U+0081, at a place without a character", "a\xc2\x81", charsetLacking, "a"},
-        {"U+008D", "\xc2\x8d", charsetLacking, ""},
-        {"U+008F", "\xc2\x8f", charsetLacking, ""},
-        {"U+0090", "\xc2\x90", charsetLacking, ""},
-        {"U+009D", "\xc2\x9d", charsetLacking, ""},
-        {"U+0080, whose place holds the euro sign", "\xc2\x80", charsetLacking, ""},
-        {"U+0100", "\xc4\x80", charsetLacking, ""},
-        {"Cyrillic", "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0", charsetLacking, ""},
-        {"Japanese", "x\xe8\xa1\xa8\xe7\xa4\xba", charsetLacking, "x"},
+        {"U+0081, at a place without a character", "a\xc2\x81", charsetLacking, "a", 0x81},
+        {"U+008D", "\xc2\x8d", charsetLacking, "", 0x8D},
+        {"U+008F", "\xc2\x8f", charsetLacking, "", 0x8F},
+        {"U+0090", "\xc2\x90", charsetLacking, "", 0x90},
+        {"U+009D", "\xc2\x9d", charsetLacking, "", 0x9D},
+        {"U+0080, whose place holds the euro sign", "\xc2\x80", charsetLacking, "", 0x80},
+        {"U+0100", "\xc4\x80", charsetLacking, "", 0x100},
+        {"Cyrillic", "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0", charsetLacking, "", 0x41A},
+        {"Japanese", "x\xe8\xa1\xa8\xe7\xa4\xba", charsetLacking, "x", 0x8868},
         {"Latin-1 bytes", "M\xfcller", charsetNotUtf8, "M"},
         {"a sequence cut short", "ab\xc3", charsetNotUtf8, "ab"},
         {"nothing", "", charsetDone, ""},
+        // Decomposed letters, as macOS writes file names: each letter and
+        // combining mark that make a letter of Windows-1252 are that letter.
+        {"every decomposed letter of Windows-1252",
+         "S\xcc\x8c"
+         "Z\xcc\x8c"
+         "s\xcc\x8c"
+         "z\xcc\x8c"
+         "Y\xcc\x88"
+         "A\xcc\x80"
+         "A\xcc\x81"
+         "A\xcc\x82"
+         "A\xcc\x83"
+         "A\xcc\x88"
+         "A\xcc\x8a"
+         "C\xcc\xa7"
+         "E\xcc\x80"
+         "E\xcc\x81"
+         "E\xcc\x82"
+         "E\xcc\x88"
+         "I\xcc\x80"
+         "I\xcc\x81"
+         "I\xcc\x82"
+         "I\xcc\x88"
+         "N\xcc\x83"
+         "O\xcc\x80"
+         "O\xcc\x81"
+         "O\xcc\x82"
+         "O\xcc\x83"
+         "O\xcc\x88"
+         "U\xcc\x80"
+         "U\xcc\x81"
+         "U\xcc\x82"
+         "U\xcc\x88"
+         "Y\xcc\x81"
+         "a\xcc\x80"
+         "a\xcc\x81"
+         "a\xcc\x82"
+         "a\xcc\x83"
+         "a\xcc\x88"
+         "a\xcc\x8a"
+         "c\xcc\xa7"
+         "e\xcc\x80"
+         "e\xcc\x81"
+         "e\xcc\x82"
+         "e\xcc\x88"
+         "i\xcc\x80"
+         "i\xcc\x81"
+         "i\xcc\x82"
+         "i\xcc\x88"
+         "n\xcc\x83"
+         "o\xcc\x80"
+         "o\xcc\x81"
+         "o\xcc\x82"
+         "o\xcc\x83"
+         "o\xcc\x88"
+         "u\xcc\x80"
+         "u\xcc\x81"
+         "u\xcc\x82"
+         "u\xcc\x88"
+         "y\xcc\x81"
+         "y\xcc\x88",
+         charsetDone,
+         "\x8a\x8e\x9a\x9e\x9f\xc0\xc1\xc2\xc3\xc4\xc5\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf"
+         "\xd1\xd2\xd3\xd4\xd5\xd6\xd9\xda\xdb\xdc\xdd\xe0\xe1\xe2\xe3\xe4\xe5\xe7\xe8\xe9"
+         "\xea\xeb\xec\xed\xee\xef\xf1\xf2\xf3\xf4\xf5\xf6\xf9\xfa\xfb\xfc\xfd\xff"},
+        {"a letter, a mark and a letter", "Cafe\xcc\x81s", charsetDone, "Caf\xe9s"},
+        {"a mark after a letter with no accented form of it", "q\xcc\x81", charsetLacking, "q",
+         0x301},
+        {"a mark after a letter beyond ASCII", "\xc3\xa6\xcc\x81", charsetLacking, "\xe6", 0x301},
+        {"a second mark", "e\xcc\x81\xcc\x81", charsetLacking, "\xe9", 0x301},
+        {"a mark alone", "\xcc\x88", charsetLacking, "", 0x308},
+        {"a mark Windows-1252 has no letter for", "a\xcc\x8c", charsetLacking, "a", 0x30C},
+        {"a mark cut short", "e\xcc", charsetNotUtf8, "e"},
     };
     for (const Case &c : cases) {
         char out[64];
         memset(out, 'x', sizeof out);
         size_t len = 99;
-        EXPECT_EQ(toWindows1252(c.text.data(), c.text.size(), out, sizeof out, &len), c.status)
+        unsigned long lacking = 0;
+        EXPECT_EQ(toWindows1252(c.text.data(), c.text.size(), out, sizeof out, &len, &lacking),
+                  c.status)
             << c.what;
+        EXPECT_EQ(lacking, c.status == charsetLacking ? c.lacking : 0) << c.what;
         EXPECT_EQ(std::string(out), c.bytes) << c.what;
         EXPECT_EQ(len, c.bytes.size()) << c.what;
     }
