@@ -13,24 +13,32 @@
 // returns false; else gives the name's length in Windows-1252.
 static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
     char shown[modelNameMax + 2];
-    CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen);
-    // A control character (a line end, an escape) would name a database the
-    // handheld cannot show, and break the messages that name it.
+    unsigned long lacking = 0;
+    CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen, &lacking);
+    // A control character (a line end, an escape, DEL) would name a
+    // database the handheld cannot show, and break the messages that name
+    // it.
     bool control = false;
     for (size_t i = 0; i < len; i++) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        control = control || c < 0x20;
+        control = control || c < 0x20 || c == 0x7F;
     }
     if (status != charsetDone || control) {
         static char modelName[pathCapacity];
         snprintf(modelName, sizeof modelName, "%.*s", static_cast<int>(len), name);
         showableName(modelName);
-        fprintf(stderr,
-                status == charsetLacking   ? "Error: the model name %s has a character outside "
-                                             "Windows-1252, the handheld's character set\n"
-                : status == charsetNotUtf8 ? "Error: the model name %s is not UTF-8 text\n"
-                                           : "Error: the model name %s holds a control character\n",
-                modelName);
+        if (status == charsetLacking) {
+            fprintf(stderr,
+                    "Error: the model name %s has a character outside Windows-1252, the "
+                    "handheld's character set (U+%04lX); rename the file\n",
+                    modelName, lacking);
+        } else {
+            fprintf(stderr,
+                    status == charsetNotUtf8 ? "Error: the model name %s is not UTF-8 text\n"
+                                             : "Error: the model name %s holds a control "
+                                               "character\n",
+                    modelName);
+        }
         return false;
     }
     return true;
