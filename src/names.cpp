@@ -55,7 +55,7 @@ static bool modelFileOf(const char *path, char *modelFileName, size_t size) {
 // The names of the dialogue, from the line typed: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb".
-bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
+static bool namesFromDialogue(const char *typedLine, size_t len, ModelFiles *files) {
     strcpy(files->modelFileName, typedLine);
     const char *dot = strchr(files->modelFileName, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - files->modelFileName) : len;
@@ -78,6 +78,74 @@ bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
     memcpy(files->pdbFileName, files->posModelName, modelNameLen);
     memcpy(files->pdbFileName + modelNameLen, ".pdb", sizeof ".pdb");
     return true;
+}
+
+// The longest line the prompt takes by the dialogue's own rules, in
+// characters; a longer one is a path.
+const size_t typedMax = 19;
+
+// The room for a path read from a typed line: one longer than any path the
+// program handles is refused as such by namesFromArgument.
+const size_t typedPathCapacity = pathCapacity + 2;
+
+// True when the typed line is taken as a file named on the command line:
+// a path as a file dragged into the window types it, or a line too long for
+// the dialogue's rules; path then holds the path (cut short where it is
+// longer than any the program handles), else the line as it is.
+static bool typedPath(const char *line, char *path, size_t size) {
+    if (quotedPath(line, path, size) || absolutePath(line, path, size)) {
+        return true;
+    }
+    snprintf(path, size, "%s", line);
+    return characterCount(line) > typedMax;
+}
+
+// True when the model file the typed line names is there: found, even if
+// it cannot be opened, or several matching it without regard to case. It
+// is looked up, not read.
+static bool typedModelFileFound(const char *line) {
+    static char path[typedPathCapacity];
+    static char modelFileName[typedPathCapacity + 4];
+    if (typedPath(line, path, sizeof path)) {
+        if (!modelFileOf(path, modelFileName, sizeof modelFileName)) {
+            return false;
+        }
+    } else {
+        snprintf(modelFileName, sizeof modelFileName, "%s%s", path,
+                 strchr(path, '.') == nullptr ? ".cof" : "");
+    }
+    OpenStatus opened = openMissing;
+    char matches[8];
+    FILE *inFile = openModelFile(modelFileName, &opened, matches, sizeof matches);
+    if (inFile != nullptr) {
+        fclose(inFile);
+    }
+    return opened != openMissing;
+}
+
+bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
+    // Spaces around a name are hard to see: where the model file the line
+    // names is not there and the one it names without them is, that one
+    // is taken, as a name found in another letter case is.
+    size_t first = strspn(typedLine, " ");
+    size_t last = len;
+    while (last > first && typedLine[last - 1] == ' ') {
+        last--;
+    }
+    const char *line = typedLine;
+    if (first > 0 || last < len) {
+        static char trimmed[typedPathCapacity];
+        snprintf(trimmed, sizeof trimmed, "%.*s", static_cast<int>(last - first),
+                 typedLine + first);
+        if (!typedModelFileFound(typedLine) && typedModelFileFound(trimmed)) {
+            line = trimmed;
+        }
+    }
+    static char path[typedPathCapacity];
+    if (typedPath(line, path, sizeof path)) {
+        return namesFromArgument(path, files);
+    }
+    return namesFromDialogue(line, strlen(line), files);
 }
 
 // The names of a model file given on the command line: ".cof" is appended

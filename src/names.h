@@ -21,10 +21,16 @@ struct ModelFiles {
     char pdbFileName[pathCapacity];
 };
 
-// The names of the dialogue, from the len characters typed: a name without
-// '.' gets ".cof"; the model name is the typed name up to its first '.',
-// wherever that stands, and the database file is the model name with
-// ".pdb". False, said on standard error, when the model name cannot be one.
+// The names of the line typed at the prompt, the len bytes at typedLine
+// (no NUL among them, its line end gone). A path as a file dragged into the
+// window types it (quotedPath, absolutePath), or a line longer than 19
+// characters, is a file named on the command line (namesFromArgument).
+// Any other line follows the dialogue's rules: a name without '.' gets
+// ".cof"; the model name is the typed name up to its first '.', wherever
+// that stands, and the database file is the model name with ".pdb". Where
+// the line has spaces around it, the model file it names is not there and
+// the one it names without them is, the line without them is taken. False,
+// said on standard error, when the names cannot be made.
 bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files);
 // The names of a model file named on the command line (or a path typed):
 // ".cof" is appended only when its base name holds no '.'; the model name

@@ -41,10 +41,6 @@ static void displayCofFiles() {
     }
 }
 
-// The longest line the prompt takes by the dialogue's own rules, in
-// characters; a longer one is a path.
-const size_t typedMax = 19;
-
 // Every run ends here; a console window of the program's own stays open
 // until the user has read it.
 static int endRun(int status) {
@@ -278,21 +274,6 @@ static bool askForModelFile(ModelFiles *files) {
     if (memchr(typedLine, '\0', len) != nullptr) {
         fprintf(stderr, "Error: the name typed contains a NUL byte\n");
         return false;
-    }
-    // A path dragged into the window comes in full, in double quotes where
-    // it holds a space: a line in quotes, or one too long for the dialogue's
-    // rules, is taken as a file named on the command line.
-    size_t first = strspn(typedLine, " ");
-    size_t last = len;
-    while (last > first && typedLine[last - 1] == ' ') {
-        last--;
-    }
-    if (last - first >= 2 && typedLine[first] == '"' && typedLine[last - 1] == '"') {
-        typedLine[last - 1] = '\0';
-        return namesFromArgument(typedLine + first + 1, files);
-    }
-    if (characterCount(typedLine) > typedMax) {
-        return namesFromArgument(typedLine, files);
     }
     return namesFromTypedLine(typedLine, len, files);
 }

@@ -93,6 +93,22 @@ const char *baseName(const char *path);
 // True for the system's own way of asking for help: "/?" on Windows.
 bool isSystemHelpOption(const char *arg);
 
+// A file dragged into a terminal or a console window is typed as its path,
+// quoted as the system quotes it. True when line is quoted so, its path
+// then in path (size bytes, cut short where it does not fit). On POSIX: a
+// line that begins with a quote (after spaces) or holds a space after a
+// backslash, and is one word by the shell's quoting rules (single quotes,
+// double quotes, a backslash outside single quotes), the spaces around it
+// dropped; a "~/" it begins with, unquoted, stands for the home folder
+// (HOME). On Windows: a line in double quotes, the spaces around them
+// dropped, and a backslash a folder separator.
+bool quotedPath(const char *line, char *path, size_t size);
+// True when path is absolute: on Windows a drive letter and ":\" or ":/",
+// or a leading "\\"; on POSIX a leading '/' or "~/". fullPath (size
+// bytes, cut short where it does not fit) then holds it, on POSIX a "~/"
+// the home folder (HOME) where that is set.
+bool absolutePath(const char *path, char *fullPath, size_t size);
+
 enum OpenStatus {
     openDone,
     openMissing,   // no such file (or not a file on a disk)

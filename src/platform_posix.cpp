@@ -197,6 +197,75 @@ bool isSystemHelpOption(const char *) {
     return false;
 }
 
+// Puts the home folder (HOME) for the '~' of a path that begins with
+// "~/", in place, cut short where it does not fit in size; where HOME is
+// not set, the path stays as it is.
+static void expandHome(char *path, size_t size) {
+    const char *home = getenv("HOME");
+    if (path[0] != '~' || path[1] != '/' || home == nullptr || home[0] == '\0') {
+        return;
+    }
+    size_t homeLen = strlen(home) < size ? strlen(home) : size - 1;
+    size_t restLen = strlen(path + 1);
+    if (homeLen + restLen >= size) {
+        restLen = size - 1 - homeLen;
+    }
+    memmove(path + homeLen, path + 1, restLen);
+    memcpy(path, home, homeLen);
+    path[homeLen + restLen] = '\0';
+}
+
+bool quotedPath(const char *line, char *path, size_t size) {
+    const char *word = line + strspn(line, " \t");
+    if (*word != '\'' && *word != '"' && strstr(word, "\\ ") == nullptr) {
+        return false;
+    }
+    size_t n = 0;
+    char quote = '\0';
+    const char *p = word;
+    for (; *p != '\0' && (quote != '\0' || (*p != ' ' && *p != '\t')); p++) {
+        char c = *p;
+        if (quote == '\0' && (c == '\'' || c == '"')) {
+            quote = c;
+            continue;
+        }
+        if (c == quote) {
+            quote = '\0';
+            continue;
+        }
+        if (c == '\\' && quote == '\0' && p[1] == '\0') {
+            return false; // the line end escaped: the word goes on past it
+        }
+        // Outside quotes a backslash takes the next character as it is; in
+        // double quotes only the characters the shell gives a meaning there.
+        if (c == '\\' && (quote == '\0' ||
+                          (quote == '"' && p[1] != '\0' && strchr("$`\"\\", p[1]) != nullptr))) {
+            c = *++p;
+        }
+        if (n + 1 < size) {
+            path[n++] = c;
+        }
+    }
+    // One word: no quote left open, nothing after the spaces that end it.
+    if (quote != '\0' || p[strspn(p, " \t")] != '\0') {
+        return false;
+    }
+    path[n] = '\0';
+    if (word[0] == '~' && word[1] == '/') {
+        expandHome(path, size);
+    }
+    return true;
+}
+
+bool absolutePath(const char *path, char *fullPath, size_t size) {
+    if (path[0] != '/' && !(path[0] == '~' && path[1] == '/')) {
+        return false;
+    }
+    snprintf(fullPath, size, "%s", path);
+    expandHome(fullPath, size);
+    return true;
+}
+
 // Joins the count names with ", " into list; where they do not all fit,
 // as many as do, then ", ...".
 static void listMatches(char *const *names, size_t count, char *list, size_t size) {

@@ -536,6 +536,30 @@ bool isSystemHelpOption(const char *arg) {
     return strcmp(arg, "/?") == 0;
 }
 
+bool quotedPath(const char *line, char *path, size_t size) {
+    size_t first = strspn(line, " ");
+    size_t last = strlen(line);
+    while (last > first && line[last - 1] == ' ') {
+        last--;
+    }
+    if (last - first < 2 || line[first] != '"' || line[last - 1] != '"') {
+        return false;
+    }
+    snprintf(path, size, "%.*s", static_cast<int>(last - first - 2), line + first + 1);
+    return true;
+}
+
+bool absolutePath(const char *path, char *fullPath, size_t size) {
+    char drive = static_cast<char>(path[0] | 0x20);
+    bool absolute =
+        (drive >= 'a' && drive <= 'z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+        (path[0] == '\\' && path[1] == '\\');
+    if (absolute) {
+        snprintf(fullPath, size, "%s", path);
+    }
+    return absolute;
+}
+
 // The names Windows keeps for its devices in every folder, with or without
 // an extension: reading one would wait on a port or the console.
 static bool isDeviceName(const char *path) {

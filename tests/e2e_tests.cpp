@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -550,6 +551,78 @@ TEST(Dialogue, NamesAndFiles) {
          "",
          0,
          {{"v1.2/m.pdb", "m", simpleRecord}, {"v1.pdb", nullptr, ""}}},
+        {"a typed line in single quotes, a space after it, is read as the shell reads it",
+         {file("my model.cof", simpleModel)},
+         "'my model.cof' \n",
+         "\tmy model.cof\n",
+         closing("my model", "my model.pdb"),
+         "",
+         0,
+         {{"my model.pdb", "my model", simpleRecord}},
+         posixOnly},
+        {"a space after a backslash is part of the name, the space after it is not",
+         {file("my model.cof", simpleModel)},
+         "my\\ model \n",
+         "\tmy model.cof\n",
+         closing("my model", "my model.pdb"),
+         "",
+         0,
+         {{"my model.pdb", "my model", simpleRecord}},
+         posixOnly},
+        {"the shell's quotes joined: a quote inside single quotes, a backslash in double quotes",
+         {file("it's.cof", simpleModel), file("a\\b.cof", wmmModel)},
+         "'it'\\''s'\n",
+         "\ta\\b.cof\n\tit's.cof\n",
+         closing("it's", "it's.pdb"),
+         "",
+         0,
+         {{"it's.pdb", "it's", simpleRecord}},
+         posixOnly},
+        {"in double quotes a backslash stays before a letter",
+         {file("a\\b.cof", wmmModel)},
+         "\"a\\b\"\n",
+         "\ta\\b.cof\n",
+         closing("a\\b", "a\\b.pdb"),
+         "",
+         0,
+         {{"a\\b.pdb", "a\\b", wmmRecord}},
+         posixOnly},
+        {"a backslash in single quotes, a quote after a backslash in double quotes",
+         {file("a\\\"b\"c.cof", simpleModel)},
+         "'a\\\"b'\"\\\"c\"\n",
+         "\ta\\\"b\"c.cof\n",
+         closing("a\\\"b\"c", "a\\\"b\"c.pdb"),
+         "",
+         0,
+         {{"a\\\"b\"c.pdb", "a\\\"b\"c", simpleRecord}},
+         posixOnly},
+        {"a quote left open after a backslash is no quoting either",
+         {file("\"ab\\.cof", simpleModel)},
+         "\"ab\\\n",
+         "\t\"ab\\.cof\n",
+         closing("\"ab\\", "\"ab\\.pdb"),
+         "",
+         0,
+         {{"\"ab\\.pdb", "\"ab\\", simpleRecord}},
+         posixOnly},
+        {"a quote left open is no quoting: the line keeps the dialogue's rules",
+         {file("'abc.cof", simpleModel)},
+         "'abc\n",
+         "\t'abc.cof\n",
+         closing("'abc", "'abc.pdb"),
+         "",
+         0,
+         {{"'abc.pdb", "'abc", simpleRecord}},
+         posixOnly},
+        {"a backslash and a space are a folder and a name on Windows",
+         {dir("my"), file("my/ model.cof", simpleModel)},
+         "my\\ model\n",
+         noFiles,
+         closing("my\\ model", "my\\ model.pdb"),
+         "",
+         0,
+         {{"my/ model.pdb", "my\\ model", simpleRecord}},
+         windowsOnly},
         {"a typed line of 19 characters keeps the dialogue's rules, its '.' in the folder too",
          {dir("v1.2"), file("v1.2/abcdefghij.cof", simpleModel)},
          "v1.2/abcdefghij.cof\n",
@@ -598,6 +671,30 @@ TEST(Dialogue, NamesAndFiles) {
          "",
          0,
          {{" abc.pdb", " abc", simpleRecord}}},
+        {"a space typed after a name that has none",
+         {file("sample.cof", simpleModel)},
+         "sample \n",
+         "\tsample.cof\n",
+         closing("sample", "sample.pdb"),
+         "",
+         0,
+         {{"sample.pdb", "sample", simpleRecord}, {"sample .pdb", nullptr, ""}}},
+        {"spaces around a name found in another letter case, the name fitting only without them",
+         {file("ABCDEFGHIJKLMNO.COF", wmmModel)},
+         "  abcdefghijklmno \n",
+         "\tABCDEFGHIJKLMNO.COF\n",
+         closing("abcdefghijklmno", "abcdefghijklmno.pdb"),
+         "",
+         0,
+         {{"abcdefghijklmno.pdb", "abcdefghijklmno", wmmRecord}}},
+        {"a name with its spaces wins over the name without them",
+         {file(" abc.cof", simpleModel), file("abc.cof", wmmModel)},
+         " abc\n",
+         "\t abc.cof\n\tabc.cof\n",
+         closing(" abc", " abc.pdb"),
+         "",
+         0,
+         {{" abc.pdb", " abc", simpleRecord}, {"abc.pdb", nullptr, ""}}},
         {"an existing database file is overwritten",
          {file("abc.cof", simpleModel), file("abc.pdb", std::string(500, 'o'))},
          "abc\n",
@@ -954,6 +1051,41 @@ TEST(Dialogue, RefusedInput) {
          "Error: the model name unit? holds a control character\n",
          1,
          {}},
+        {"spaces around a name found neither with them nor without them",
+         {},
+         " nothere \n",
+         noFiles,
+         failed,
+         "Error: could not find  nothere .cof\n",
+         1,
+         {}},
+        {"single quotes are part of the name on Windows",
+         {file("my model.cof", simpleModel)},
+         "'my model'\n",
+         "\tmy model.cof\n",
+         failed,
+         "Error: could not find 'my model'.cof\n",
+         1,
+         {{"my model.pdb", nullptr, ""}},
+         windowsOnly},
+        {"a backslash at the line's end is no quoting",
+         {},
+         "my\\ model\\\n",
+         noFiles,
+         failed,
+         "Error: could not find my\\ model\\.cof\n",
+         1,
+         {},
+         posixOnly},
+        {"two quoted words are no path: the line is taken as it is",
+         {file("a.cof", simpleModel), file("b.cof", simpleModel)},
+         "'a.cof' 'b.cof'\n",
+         "\ta.cof\n\tb.cof\n",
+         failed,
+         "Error: could not find 'a.cof' 'b.cof'\n",
+         1,
+         {{"a.pdb", nullptr, ""}, {"'a.pdb", nullptr, ""}},
+         posixOnly},
         {"a model name that is not UTF-8",
          {file("M\xfcller.cof", simpleModel)},
          "M\xfcller\n",
@@ -2027,26 +2159,101 @@ TEST(CommandLine, FullWindowsPath) {
     EXPECT_EQ(checkDatabase(readFile(scratch.path("j.doe/WMM.pdb")), "WMM", run), wmmRecord);
 }
 
+// A folder of a short name at the top of the file system (on Windows, of
+// the temporary folder's drive), so that paths in it fit in the 19
+// characters of the dialogue's own rules; removed with all it holds.
+struct TopFolder {
+    std::string path; // with a folder separator at its end
+    TopFolder() {
+        fs::path top = onWindows ? fs::temp_directory_path().root_path() : fs::path("/tmp/");
+        std::random_device seed;
+        std::error_code error;
+        for (int attempt = 0; attempt < 100 && path.empty(); attempt++) {
+            std::string name = "o";
+            for (unsigned bits = seed(), i = 0; i < 4; i++, bits /= 36) {
+                name += "0123456789abcdefghijklmnopqrstuvwxyz"[bits % 36];
+            }
+            if (fs::create_directory(top / name, error)) {
+                path = (top / name).u8string() + (onWindows ? "\\" : "/");
+            }
+        }
+        if (path.empty()) {
+            ADD_FAILURE() << "could not make a folder in " << top.string();
+        }
+    }
+    ~TopFolder() {
+        if (!path.empty() && !removeTree(path.substr(0, path.size() - 1))) {
+            ADD_FAILURE() << "could not remove " << path;
+        }
+    }
+};
+
 TEST(Dialogue, PathDraggedIntoTheWindow) {
     // A file dragged into the window types its full path: in double quotes
-    // where it holds a space (Windows), perhaps with a space after it, or as
-    // it is. It is taken as a file named on the command line would be: the
-    // '.' in the folder's name does not end the model name.
+    // where it holds a space (Windows), in single quotes or with backslashes
+    // before its spaces (terminals on Linux and macOS), perhaps with a space
+    // after it, or as it is. It is taken as a file named on the command line
+    // would be, however short: the '.' in a folder's name does not end the
+    // model name, and the database file is written beside the model file.
     Scratch scratch;
     ASSERT_TRUE(fs::create_directory(scratch.path("j. doe")));
     writeFile(scratch.path("j. doe/WMM.COF"), wmmModel);
-    std::string folder = fs::absolute(scratch.path("j. doe")).make_preferred().string();
-    std::string model = folder + (onWindows ? "\\" : "/") + "WMM";
-    for (const std::string &typed :
-         {"\"" + model + ".COF\"\n", " \"" + model + ".COF\" \r\n", model + ".COF\n"}) {
-        SCOPED_TRACE(typed);
-        Outcome run = runProgram(scratch, typed);
-        EXPECT_EQ(run.out, banner + noFiles + prompt + closing("WMM", model + ".pdb"));
+    const std::string sep = onWindows ? "\\" : "/";
+    std::string folder = fs::absolute(scratch.path("j. doe")).make_preferred().string() + sep;
+    std::string escaped = folder;
+    escaped.replace(escaped.find(". "), 2, ".\\ ");
+    TopFolder top;
+    ASSERT_FALSE(top.path.empty());
+    ASSERT_TRUE(fs::create_directory(top.path + "v1.2"));
+    writeFile(top.path + "v1.2/W.COF", simpleModel);
+    std::string slashed = top.path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    writeFile(top.path + "my w.cof", simpleModel);
+    struct Row {
+        std::string typed;
+        std::string model; // the model file's path, up to its name's first '.', in full
+        std::string name;
+        Where where;
+    } rows[] = {
+        {"\"" + folder + "WMM.COF\"", folder + "WMM", "WMM", everywhere},
+        {" \"" + folder + "WMM.COF\" \r", folder + "WMM", "WMM", everywhere},
+        {folder + "WMM.COF", folder + "WMM", "WMM", everywhere},
+        {"'" + folder + "WMM.COF' ", folder + "WMM", "WMM", posixOnly},
+        {escaped + "WMM.COF ", folder + "WMM", "WMM", posixOnly},
+        // Short paths: the dialogue's rules would write v1.pdb beside v1.2.
+        {top.path + "v1.2" + sep + "W", top.path + "v1.2" + sep + "W", "W", everywhere},
+        {top.path + "v1.2" + sep + "W ", top.path + "v1.2" + sep + "W", "W", everywhere},
+        {"~/v1.2/W", top.path + "v1.2/W", "W", posixOnly},
+        {"~/my\\ w", top.path + "my w", "my w", posixOnly},
+        {slashed + "v1.2/W", slashed + "v1.2/W", "W", windowsOnly},
+        {"\\\\?\\" + top.path + "v1.2\\W", "\\\\?\\" + top.path + "v1.2\\W", "W", windowsOnly},
+    };
+    std::set<std::string> before = entriesBelow(scratch.dir);
+    std::set<std::string> topBefore = entriesBelow(top.path);
+    for (const Row &row : rows) {
+        if (!runsHere(row.where)) {
+            continue;
+        }
+        SCOPED_TRACE(row.typed);
+        if (row.model.find("j. doe") == std::string::npos) {
+            ASSERT_LE(row.typed.size(), 19u) << "the dialogue's rules would not apply";
+        }
+        Launch launch;
+        launch.home = top.path.substr(0, top.path.size() - 1);
+        Outcome run = runProgram(scratch, row.typed + "\n", launch);
+        EXPECT_EQ(run.out, banner + noFiles + prompt + closing(row.name, row.model + ".pdb"));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(checkDatabase(readFile(scratch.path("j. doe/WMM.pdb")), "WMM", run), wmmRecord);
-        EXPECT_EQ(remove(scratch.path("j. doe/WMM.pdb").c_str()), 0);
-        EXPECT_FALSE(exists(scratch.path("j.pdb")));
+        // The file on the disk, read through the tests' own full paths.
+        std::string db = row.model + ".pdb";
+        if (db.compare(0, 4, "\\\\?\\") == 0) {
+            db.erase(0, 4);
+        }
+        EXPECT_EQ(checkDatabase(readFile(db), row.name, run),
+                  row.name == "WMM" ? wmmRecord : simpleRecord);
+        EXPECT_TRUE(fs::remove(fsPath(db)));
+        EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was written elsewhere";
+        EXPECT_EQ(entriesBelow(top.path), topBefore) << "a file was written elsewhere";
     }
 }
 

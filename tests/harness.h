@@ -26,6 +26,7 @@ struct Launch {
     bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
     int ignoredSignal = 0;     // > 0: this signal is ignored when the program starts (POSIX)
     std::string fault;         // the program's environment variable ORVMODEL_FAULT, where set
+    std::string home;          // HOME for the program where not empty (POSIX)
 };
 
 // Runs program in folder dir as launch says (every name in UTF-8), standard

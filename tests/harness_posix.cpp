@@ -121,6 +121,9 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
                                  : setenv("ORVMODEL_FAULT", launch.fault.c_str(), 1) != 0) {
             _exit(127);
         }
+        if (!launch.home.empty() && setenv("HOME", launch.home.c_str(), 1) != 0) {
+            _exit(127);
+        }
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
