@@ -272,8 +272,6 @@ bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
             static char modelFileName[pathCapacity];
             if (modelFileOf(path, modelFileName, sizeof modelFileName) &&
                 !addNote(models, modelFileIdentity, modelFileName, modelFileName, nullptr)) {
-                while (nextArgumentFile(&named) != nullptr) {
-                }
                 return false;
             }
         }

@@ -375,8 +375,6 @@ static int convertNamedFiles(char *const *files, int fileCount) {
             }
             outOfMemory = placed && !noteWritten(&names, &written);
         }
-        while (nextArgumentFile(&named) != nullptr) {
-        }
     }
     if (outOfMemory) {
         fprintf(stderr, "Error: out of memory\n");

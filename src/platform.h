@@ -75,14 +75,23 @@ void takeArguments(int *argc, char ***argv);
 // Windows, where the shell leaves wildcards to the program, an argument
 // holding '*' or '?' in its last part names each plain file of its folder
 // that matches it, in the listing's order; every other argument, and every
-// argument elsewhere, names itself.
+// argument elsewhere, names itself. The holder owns the matches: they are
+// released when it goes, whether every path was taken or not, so a caller
+// may stop early; a path it delivers lasts as long as the holder (or, for
+// the argument itself, as the argument). One holder takes one argument, and
+// is never copied.
 struct ArgumentFiles {
-    char *paths;      // the matches, each ended by a NUL (nullptr: arg itself)
-    const char *next; // the next path to deliver
-    size_t left;      // how many are still to come
+    char *paths = nullptr;      // the matches, each ended by a NUL (nullptr: arg itself)
+    const char *next = nullptr; // the next path to deliver
+    size_t left = 0;            // how many are still to come
+
+    ArgumentFiles() = default;
+    ArgumentFiles(const ArgumentFiles &) = delete;
+    ArgumentFiles &operator=(const ArgumentFiles &) = delete;
+    ~ArgumentFiles();
 };
-// Starts on the files arg names; false when it is a pattern matching none
-// (or its matches do not fit in memory).
+// Starts files, a holder not used before, on the files arg names; false
+// when it is a pattern matching none (or its matches do not fit in memory).
 bool expandArgument(const char *arg, ArgumentFiles *files);
 // The next path, or nullptr when there is no more.
 const char *nextArgumentFile(ArgumentFiles *files);

@@ -81,10 +81,12 @@ FILE *createTempFile(const char *path, char *tempName, size_t size) {
     return nullptr;
 }
 
+ArgumentFiles::~ArgumentFiles() {
+    free(paths);
+}
+
 const char *nextArgumentFile(ArgumentFiles *files) {
     if (files->left == 0) {
-        free(files->paths);
-        files->paths = nullptr;
         return nullptr;
     }
     const char *path = files->next;
