@@ -338,6 +338,8 @@ void reportError(FILE *err, const char *path, PDBStatus status, const PDBInfo *i
                 path);
         break;
     case pdbReadFailed:
+    // Never reached: only a failure is reported. It stands here so that the
+    // switch names every status, and a new one left out is a warning.
     case pdbDone:
         fprintf(err, "Error: could not read %s\n", path);
         break;

@@ -66,6 +66,8 @@ static void reportConvertFailure(const ConvertResult *result, const char *modelF
         fprintf(stderr, "Error: could not read %s\n", modelFileName);
         break;
     case convertWriteError:
+    // Never reached: only a failure is reported. It stands here so that the
+    // switch names every status, and a new one left out is a warning.
     case convertDone:
         fprintf(stderr, "Error: could not write %s\n", pdbFileName);
         break;
