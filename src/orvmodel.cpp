@@ -2,15 +2,14 @@
 // from its command line, and writes each as a one-record Palm OS database
 // file (".pdb") for the Orvendel handheld application.
 //
-// Exit status: 0 when every database file was written (with --info, when
-// every file is a sound model database), 1 on any failure, 2 for a command
-// line that asks for nothing it can do. A database file is written whole or
-// not at all: a conversion that fails leaves no file of its own behind and
-// changes none that was there.
+// Its exit statuses are ExitStatus's (options.h). A database file is
+// written whole or not at all: a conversion that fails leaves no file of its
+// own behind and changes none that was there.
 #include "charset.h"
 #include "info.h"
 #include "modelcheck.h"
 #include "names.h"
+#include "options.h"
 #include "pdb.h"
 #include "platform.h"
 #include "record.h"
@@ -43,7 +42,7 @@ static void displayCofFiles() {
 
 // Every run ends here; a console window of the program's own stays open
 // until the user has read it.
-static int endRun(int status) {
+static ExitStatus endRun(ExitStatus status) {
     holdConsoleWindow();
     return status;
 }
@@ -281,12 +280,12 @@ static bool askForModelFile(ModelFiles *files) {
 }
 
 // The end of a run that only prints (the help, the version).
-static int endPrinting() {
+static ExitStatus endPrinting() {
     if (outputWritten()) {
-        return 0;
+        return exitDone;
     }
     fprintf(stderr, "Error: could not write to standard output\n");
-    return 1;
+    return exitFailed;
 }
 
 static void printUsage() {
@@ -313,74 +312,32 @@ static void printUsage() {
            "--info without a FILE.\n");
 }
 
-// What the command line asks for, read in one pass: options come before
-// "--", and every other argument is a model file (with --info, a database
-// file). The first of help, the version or an unknown option decides the
-// run, whatever follows it.
-enum Action { actionConvert, actionHelp, actionVersion, actionUnknownOption };
-
-struct Request {
-    Action action;
-    bool info; // --info: the files are database files to report on
-    const char *unknownOption;
-    char **files; // the model files named, in their order
-    int fileCount;
-};
-
-// Reads argv into request; the files are gathered at the front of argv's
-// own array, past argv[0].
-static void readCommandLine(int argc, char **argv, Request *request) {
-    *request = {actionConvert, false, nullptr, argv + 1, 0};
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; i++) {
-        char *arg = argv[i];
-        if (optionsEnd || (arg[0] != '-' && !isSystemHelpOption(arg))) {
-            request->files[request->fileCount++] = arg;
-        } else if (strcmp(arg, "--") == 0) {
-            optionsEnd = true;
-        } else if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 ||
-                   isSystemHelpOption(arg)) {
-            request->action = actionHelp;
-            return;
-        } else if (strcmp(arg, "-i") == 0 || strcmp(arg, "--info") == 0) {
-            request->info = true;
-        } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
-            request->action = actionVersion;
-            return;
-        } else {
-            request->action = actionUnknownOption;
-            request->unknownOption = arg;
-            return;
-        }
-    }
-}
-
 // Converts each model file named in turn; one that fails does not stop the
-// rest. Returns the exit status.
-static int convertNamedFiles(char *const *files, int fileCount) {
+// rest.
+static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
     static ModelFiles names;
     NotedFiles written = {nullptr, 0, 0};
     NotedFiles models = {nullptr, 0, 0};
     bool outOfMemory = !noteModelFiles(files, fileCount, &models);
-    int status = 0;
+    ExitStatus status = exitDone;
     for (int i = 0; i < fileCount && !outOfMemory; i++) {
         ArgumentFiles named;
         if (!expandArgument(files[i], &named)) {
             fprintf(stderr, "Error: could not find %s\n", files[i]);
-            status = 1;
+            status = exitFailed;
         }
         for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
             bool placed = false;
             if (!namesFromArgument(path, &names) || writtenBefore(&names, &written) ||
                 overwritesModelFile(&names, &models) || !convertModelFile(&names, &placed)) {
-                status = 1;
+                status = exitFailed;
             }
             outOfMemory = placed && !noteWritten(&names, &written);
         }
     }
     if (outOfMemory) {
         fprintf(stderr, "Error: out of memory\n");
-        status = 1;
+        status = exitFailed;
     }
     forgetNoted(&written);
     forgetNoted(&models);
@@ -391,7 +348,7 @@ int main(int argc, char **argv) {
     prepareProcess();
     takeArguments(&argc, &argv);
     Request request;
-    readCommandLine(argc, argv, &request);
+    readCommandLine(argc, argv, programOptions, programOptionCount, &request);
     switch (request.action) {
     case actionHelp:
         printUsage();
@@ -400,9 +357,16 @@ int main(int argc, char **argv) {
         printf("orvmodel %s\n", ORVMODEL_VERSION);
         return endPrinting();
     case actionUnknownOption:
-        fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n",
-                request.unknownOption);
-        return 2;
+        fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", request.badOption);
+        return exitUsage;
+    case actionMissingValue:
+        fprintf(stderr, "Error: option %s needs a value\nTry 'orvmodel --help'.\n",
+                request.badOption);
+        return exitUsage;
+    case actionExtraValue:
+        fprintf(stderr, "Error: option %s takes no value\nTry 'orvmodel --help'.\n",
+                request.badOption);
+        return exitUsage;
     case actionConvert:
         break;
     }
@@ -410,14 +374,14 @@ int main(int argc, char **argv) {
         // Nothing is written, and nothing is read from standard input.
         if (request.fileCount == 0) {
             fprintf(stderr, "Error: --info needs a database file\nTry 'orvmodel --help'.\n");
-            return 2;
+            return exitUsage;
         }
         bool sound = reportDatabaseFiles(request.files, request.fileCount, stdout, stderr);
         if (!outputWritten()) {
             fprintf(stderr, "Error: could not write to standard output\n");
-            return 1;
+            return exitFailed;
         }
-        return sound ? 0 : 1;
+        return sound ? exitDone : exitFailed;
     }
 
     printf("Create Model DataBase for Palm OS Orvendel Application\n"
@@ -429,5 +393,5 @@ int main(int argc, char **argv) {
     static ModelFiles names;
     bool written = false;
     bool done = askForModelFile(&names) && convertModelFile(&names, &written);
-    return endRun(done ? 0 : 1);
+    return endRun(done ? exitDone : exitFailed);
 }

@@ -1966,6 +1966,13 @@ TEST(CommandLine, Options) {
          2,
          {{"a.pdb", nullptr, ""}}},
         {"a lone -", {}, {"-"}, "", "Error: unknown option -\n" + tryHelp, 2, {}},
+        {"a value for an option that takes none converts nothing",
+         {file("a.cof", simpleModel)},
+         {"a.cof", "--info=a.cof"},
+         "",
+         "Error: option --info takes no value\n" + tryHelp,
+         2,
+         {{"a.pdb", nullptr, ""}}},
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);

@@ -1,8 +1,10 @@
-// Unit tests of the header writer, the line compaction and the conversion.
+// Unit tests of the header writer, the line compaction, the conversion and
+// the reading of the command line.
 #include "charset.h"
 #include "crlf.h"
 #include "fixture.h"
 #include "modelcheck.h"
+#include "options.h"
 #include "pdb.h"
 #include "pdb_front.h"
 #include "platform.h"
@@ -1110,6 +1112,227 @@ TEST(Names, InWindows1252) {
     // Characters, however many bytes each takes.
     EXPECT_EQ(characterCount("M\xc3\xbcller \xe2\x82\xac\xf0\x9f\x98\x80"), 9u);
     EXPECT_EQ(characterCount("\xff\xc3"), 2u);
+}
+
+// The value the test's own option --level took; the program has no option
+// with a value, so the reading of one is shown on a table with one more row.
+const char *levelTaken;
+void takeLevel(Request *, const char *value) {
+    levelTaken = value;
+}
+
+TEST(CommandLine, ReadByTheTable) {
+    std::vector<Option> withLevel(programOptions, programOptions + programOptionCount);
+    withLevel.push_back({"--level", "-l", true, takeLevel});
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    enum Table { program, levelTable };
+    struct Case {
+        const char *what;
+        Table table;
+        std::vector<std::string> args; // after the program's name
+        Action action;
+        const char *badOption; // nullptr: none
+        bool info;
+        std::vector<std::string> files;
+        const char *level; // the value --level took; nullptr: none
+    } cases[] = {
+        {"nothing: the dialogue", program, {}, actionConvert, nullptr, false, {}, nullptr},
+        {"files", program, {"a.cof", "b"}, actionConvert, nullptr, false, {"a.cof", "b"}, nullptr},
+        {"--info", program, {"--info", "x.pdb"}, actionConvert, nullptr, true, {"x.pdb"}, nullptr},
+        {"-i after a file",
+         program,
+         {"x", "-i", "y"},
+         actionConvert,
+         nullptr,
+         true,
+         {"x", "y"},
+         nullptr},
+        {"-- makes every later argument a file",
+         program,
+         {"a", "--", "-i", "--help", "-", "--"},
+         actionConvert,
+         nullptr,
+         false,
+         {"a", "-i", "--help", "-", "--"},
+         nullptr},
+        {"--help", program, {"a.cof", "--help"}, actionHelp, nullptr, false, {"a.cof"}, nullptr},
+        {"-h", program, {"-h"}, actionHelp, nullptr, false, {}, nullptr},
+        {"--version", program, {"--version"}, actionVersion, nullptr, false, {}, nullptr},
+        {"-V", program, {"-i", "-V"}, actionVersion, nullptr, true, {}, nullptr},
+        {"/?: the help on Windows, a file elsewhere",
+         program,
+         {"/?"},
+         windows ? actionHelp : actionConvert,
+         nullptr,
+         false,
+         windows ? std::vector<std::string>{} : std::vector<std::string>{"/?"},
+         nullptr},
+        {"the help decides before an unknown option",
+         program,
+         {"-h", "--bogus"},
+         actionHelp,
+         nullptr,
+         false,
+         {},
+         nullptr},
+        {"an unknown option decides before the help",
+         program,
+         {"--bogus", "-h"},
+         actionUnknownOption,
+         "--bogus",
+         false,
+         {},
+         nullptr},
+        {"the version decides before the help",
+         program,
+         {"-V", "-h", "-x"},
+         actionVersion,
+         nullptr,
+         false,
+         {},
+         nullptr},
+        {"-x", program, {"a", "-x"}, actionUnknownOption, "-x", false, {"a"}, nullptr},
+        {"a lone -", program, {"-"}, actionUnknownOption, "-", false, {}, nullptr},
+        {"a long name is not shortened",
+         program,
+         {"--inf"},
+         actionUnknownOption,
+         "--inf",
+         false,
+         {},
+         nullptr},
+        {"nor written in capitals",
+         program,
+         {"--Info"},
+         actionUnknownOption,
+         "--Info",
+         false,
+         {},
+         nullptr},
+        {"short options are not joined",
+         program,
+         {"-iV"},
+         actionUnknownOption,
+         "-iV",
+         false,
+         {},
+         nullptr},
+        {"an unknown option with a value, as written",
+         program,
+         {"--bogus=1"},
+         actionUnknownOption,
+         "--bogus=1",
+         false,
+         {},
+         nullptr},
+        {"a value for --info",
+         program,
+         {"--info=x.pdb"},
+         actionExtraValue,
+         "--info",
+         false,
+         {},
+         nullptr},
+        {"an empty value for --help",
+         program,
+         {"--help="},
+         actionExtraValue,
+         "--help",
+         false,
+         {},
+         nullptr},
+        {"--name=VALUE", levelTable, {"--level=3", "a"}, actionConvert, nullptr, false, {"a"}, "3"},
+        {"--name VALUE",
+         levelTable,
+         {"a", "--level", "3"},
+         actionConvert,
+         nullptr,
+         false,
+         {"a"},
+         "3"},
+        {"-n VALUE", levelTable, {"-l", "3", "a"}, actionConvert, nullptr, false, {"a"}, "3"},
+        {"-nVALUE", levelTable, {"-l3"}, actionConvert, nullptr, false, {}, "3"},
+        {"a value holding '='",
+         levelTable,
+         {"--level=a=b"},
+         actionConvert,
+         nullptr,
+         false,
+         {},
+         "a=b"},
+        {"an empty value", levelTable, {"--level="}, actionConvert, nullptr, false, {}, ""},
+        {"the next argument is the value, whatever it is",
+         levelTable,
+         {"-l", "-h", "--level", "--", "a"},
+         actionConvert,
+         nullptr,
+         false,
+         {"a"},
+         "--"},
+        {"a missing value",
+         levelTable,
+         {"a", "--level"},
+         actionMissingValue,
+         "--level",
+         false,
+         {"a"},
+         nullptr},
+        {"a missing value for -l",
+         levelTable,
+         {"-l"},
+         actionMissingValue,
+         "-l",
+         false,
+         {},
+         nullptr},
+        {"the help decides before a missing value",
+         levelTable,
+         {"--help", "--level"},
+         actionHelp,
+         nullptr,
+         false,
+         {},
+         nullptr},
+        {"an extra value after a value",
+         levelTable,
+         {"--level", "1", "--info=x"},
+         actionExtraValue,
+         "--info",
+         false,
+         {},
+         "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"orvmodel"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char *> argv;
+        for (std::string &arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        levelTaken = nullptr;
+        Request request;
+        request.fileCount = 99;
+        if (c.table == program) {
+            readCommandLine(static_cast<int>(args.size()), argv.data(), programOptions,
+                            programOptionCount, &request);
+        } else {
+            readCommandLine(static_cast<int>(args.size()), argv.data(), withLevel.data(),
+                            withLevel.size(), &request);
+        }
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_STREQ(request.badOption, c.badOption);
+        EXPECT_EQ(request.info, c.info);
+        EXPECT_STREQ(levelTaken, c.level);
+        ASSERT_EQ(request.files, argv.data() + 1);
+        EXPECT_EQ(std::vector<std::string>(request.files, request.files + request.fileCount),
+                  c.files);
+    }
 }
 
 TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {
