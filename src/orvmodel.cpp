@@ -2,9 +2,10 @@
 // from its command line, and writes each as a one-record Palm OS database
 // file (".pdb") for the Orvendel handheld application.
 //
-// Its exit statuses are ExitStatus's (options.h). A database file is
-// written whole or not at all: a conversion that fails leaves no file of its
-// own behind and changes none that was there.
+// Its exit statuses, each with its meaning, are the enum ExitStatus
+// (options.h). A database file is written whole or not at all: a conversion
+// that fails leaves no file of its own behind and changes none that was
+// there.
 #include "charset.h"
 #include "info.h"
 #include "modelcheck.h"
