@@ -26,7 +26,8 @@ struct FindHandle {
 };
 
 // Starts a search for the plain files matching pattern ('*' and '?'
-// wildcards, letters matched without regard to case), delivered in name
+// wildcards, letters matched without regard to case, by the system's rule:
+// matchesWindowsPattern on Windows, matchesPattern elsewhere), delivered in name
 // order (letters compared without regard to case) where the system does not
 // keep one of its own. Returns 0 and fills entry when one is delivered, -1
 // when there is none or the search failed; the handle needs findClose only
@@ -39,6 +40,10 @@ void findClose(FindHandle *search);
 // Wildcard match of a file name against a pattern, without regard to the
 // case of ASCII letters; a '?' stands for one character (a UTF-8 sequence).
 bool matchesPattern(const char *pattern, const char *name);
+// The same by the rule of Windows' own matching (its dir): a '?' never
+// stands for a '.', and where the name has a '.' or has ended it stands for
+// nothing, so that "WMM?.COF" matches "WMM.COF".
+bool matchesWindowsPattern(const char *pattern, const char *name);
 // Two names equal without regard to the case of ASCII letters.
 bool equalWithoutCase(const char *a, const char *b);
 

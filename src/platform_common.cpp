@@ -18,36 +18,45 @@ bool equalWithoutCase(const char *a, const char *b) {
     return *a == *b;
 }
 
-bool matchesPattern(const char *pattern, const char *name) {
-    // Iterative wildcard match: on a mismatch after a '*', let that '*'
-    // swallow one more character and try again.
+// Iterative wildcard match: on a mismatch after a '*', let that '*' swallow
+// one more character and try again. By the Windows rule a '?' takes no '.':
+// where the name has a '.' or has ended, it stands for nothing.
+static bool matchWildcards(const char *pattern, const char *name, bool windowsRule) {
     const char *star = nullptr;
     const char *resume = nullptr;
-    while (*name != '\0') {
+    for (;;) {
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern == '?') {
+        } else if (*pattern == '?' && windowsRule && (*name == '.' || *name == '\0')) {
+            pattern++;
+        } else if (*pattern == '?' && *name != '\0') {
             // One character: a UTF-8 sequence whole.
             pattern++;
             name++;
             while ((*name & 0xC0) == 0x80) {
                 name++;
             }
-        } else if (*pattern != '\0' && lowerAscii(*pattern) == lowerAscii(*name)) {
+        } else if (*pattern != '\0' && *name != '\0' && lowerAscii(*pattern) == lowerAscii(*name)) {
             pattern++;
             name++;
-        } else if (star != nullptr) {
+        } else if (*pattern == '\0' && *name == '\0') {
+            return true;
+        } else if (star != nullptr && *resume != '\0') {
             pattern = star + 1;
             name = ++resume;
         } else {
             return false;
         }
     }
-    while (*pattern == '*') {
-        pattern++;
-    }
-    return *pattern == '\0';
+}
+
+bool matchesPattern(const char *pattern, const char *name) {
+    return matchWildcards(pattern, name, false);
+}
+
+bool matchesWindowsPattern(const char *pattern, const char *name) {
+    return matchWildcards(pattern, name, true);
 }
 
 FILE *createTempFile(const char *path, char *tempName, size_t size) {

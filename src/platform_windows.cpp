@@ -423,14 +423,14 @@ bool fileIdentity(const char *path, FileId *id) {
 }
 
 // True when the entry found is one the search delivers: a plain file, not
-// a folder, hidden or a system file, whose long name matches the pattern
-// (the system also matches the short name, so "*.cof" would find
-// "x.coffee").
+// a folder, hidden or a system file, whose long name matches the pattern as
+// dir matches it (the system's own match would also take the short name, so
+// that "*.cof" finds "x.coffee", and its '?' differs between versions).
 static bool deliverable(const FindHandle *search, const WIN32_FIND_DATAW *found, FindData *entry) {
     const DWORD special = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     return (found->dwFileAttributes & special) == 0 &&
            narrow(found->cFileName, entry->name, sizeof entry->name) &&
-           matchesPattern(search->pattern, entry->name);
+           matchesWindowsPattern(search->pattern, entry->name);
 }
 
 // Moves on from the entry in found to the first deliverable one.
@@ -445,9 +445,17 @@ static int deliverFrom(FindHandle *search, WIN32_FIND_DATAW *found, FindData *en
 }
 
 int findFirst(const char *pattern, FindHandle *search, FindData *entry) {
+    // The system lists the whole folder; deliverable chooses.
     const char *namePart = baseName(pattern);
+    size_t folderLen = static_cast<size_t>(namePart - pattern);
+    char everything[pathCapacity + 2];
     WideName name;
-    if (strlen(namePart) >= sizeof search->pattern || !wideName(pattern, &name)) {
+    if (strlen(namePart) >= sizeof search->pattern || folderLen + 2 > sizeof everything) {
+        return -1;
+    }
+    memcpy(everything, pattern, folderLen);
+    strcpy(everything + folderLen, "*");
+    if (!wideName(everything, &name)) {
         return -1;
     }
     strcpy(search->pattern, namePart);

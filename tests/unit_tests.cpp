@@ -923,36 +923,55 @@ TEST(ModelCheck, BothReadingsOfALineAgree) {
 }
 
 TEST(Pattern, MatchesWithoutRegardToCase) {
+    // By the rule of the shell's expansion, and by Windows' rule (as its dir
+    // matches), where a '?' takes no '.' and stands for none before a '.'
+    // or at the end of the name.
     struct Case {
         const char *pattern;
         const char *name;
         bool matches;
+        bool matchesOnWindows;
     } cases[] = {
-        {"*.cof", "x.cof", true},
-        {"*.cof", "X.COF", true},
-        {"*.cof", "a.b.Cof", true},
-        {"*.cof", ".cof", true},
-        {"*.cof", "x.cofx", false},
-        {"*.cof", "x.co", false},
-        {"*.cof", "xcof", false},
-        {"?.cof", "ab.cof", false},
-        {"?.cof", "a.cof", true},
-        {"?.cof", ".cof", false},
-        {"a?c", "aXc", true},
-        {"a?c", "ac", false},
-        {"*?", "", false},
-        {"?*?", "ab", true},
-        {"?.cof", "\xC3\xA9.cof", true}, // '?' stands for one character, not one byte
-        {"M?ller.cof", "M\xC3\xBCller.cof", true},
-        {"??.cof", "\xE5\x9C\xB0.cof", false},
-        {"??.cof", "\xE5\x9C\xB0\xE5\x9B\xB3.cof", true},
-        {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYbZ", false},
-        {"*", "", true},
-        {"", "a", false},
+        {"*.cof", "x.cof", true, true},
+        {"*.cof", "X.COF", true, true},
+        {"*.cof", "a.b.Cof", true, true},
+        {"*.cof", ".cof", true, true},
+        {"*.cof", "x.cofx", false, false},
+        {"*.cof", "x.co", false, false},
+        {"*.cof", "xcof", false, false},
+        {"?.cof", "ab.cof", false, false},
+        {"?.cof", "a.cof", true, true},
+        {"?.cof", ".cof", false, true},
+        {"a?c", "aXc", true, true},
+        {"a?c", "ac", false, false},
+        {"a?c", "a.c", true, false},
+        {"*?", "", false, true},
+        {"?*?", "ab", true, true},
+        {"?.cof", "\xC3\xA9.cof", true, true}, // '?' stands for one character, not one byte
+        {"M?ller.cof", "M\xC3\xBCller.cof", true, true},
+        {"??.cof", "\xE5\x9C\xB0.cof", false, true},
+        {"??.cof", "\xE5\x9C\xB0\xE5\x9B\xB3.cof", true, true},
+        {"a*b*c", "aXbYbZc", true, true},
+        {"a*b*c", "aXbYbZ", false, false},
+        {"*", "", true, true},
+        {"", "a", false, false},
+        {"WMM?.COF", "WMM.COF", false, true},
+        {"WMM?.COF", "wmm1.cof", true, true},
+        {"WMM?.COF", "WMM12.COF", false, false},
+        {"WMM?.COF", "WMM.X.COF", false, false},
+        {"WMM??.COF", "WMM.COF", false, true},
+        {"WMM??.COF", "WMM1.COF", false, true},
+        {"WMM.CO?", "WMM.CO", false, true},
+        {"WMM.CO?", "WMM.COF", true, true},
+        {"WMM.CO?", "WMM.COFF", false, false},
+        {"*?.cof", "x.y.cof", true, true},
+        {"*a?b", "xa.ab", false, false},
+        {"*a?", "a.xa", false, true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+        EXPECT_EQ(matchesWindowsPattern(c.pattern, c.name), c.matchesOnWindows)
+            << c.pattern << " " << c.name << " on Windows";
     }
 }
 
