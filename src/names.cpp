@@ -52,10 +52,24 @@ static bool modelFileOf(const char *path, char *modelFileName, size_t size) {
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
+// True, said on standard error, when path names a stream inside a file
+// (Windows): the database file would be another stream of the model file.
+static bool namesStream(const char *path) {
+    if (!namesFileStream(path)) {
+        return false;
+    }
+    fprintf(stderr, "Error: %s holds a ':' past its drive, which names a stream inside a file\n",
+            path);
+    return true;
+}
+
 // The names of the dialogue, from the line typed: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb".
 static bool namesFromDialogue(const char *typedLine, size_t len, ModelFiles *files) {
+    if (namesStream(typedLine)) {
+        return false;
+    }
     strcpy(files->modelFileName, typedLine);
     const char *dot = strchr(files->modelFileName, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - files->modelFileName) : len;
@@ -153,6 +167,9 @@ bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
 // to its first '.', and the database file is written in the model file's
 // own folder.
 bool namesFromArgument(const char *arg, ModelFiles *files) {
+    if (namesStream(arg)) {
+        return false;
+    }
     size_t folderLen = static_cast<size_t>(baseName(arg) - arg);
     bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
     // A file named by its short name is named after its long one.

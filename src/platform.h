@@ -101,9 +101,20 @@ bool expandArgument(const char *arg, ArgumentFiles *files);
 // The next path, or nullptr when there is no more.
 const char *nextArgumentFile(ArgumentFiles *files);
 
+// The name the system's calls get for path, in UTF-8: on Windows a path
+// whose full form is too long for a folder's path there (248 characters,
+// 12 below a file's 260) in the "\\?\" form of its full path ("\\?\UNC\"
+// for a server's share), which has no limit of its own; every other path,
+// and every path elsewhere, as it is. False when it does not fit in size.
+bool systemPathName(const char *path, char *name, size_t size);
+
 // The part of path after its last folder separator: '/' on POSIX; '/', '\\'
 // and a drive's ':' on Windows.
 const char *baseName(const char *path);
+// True on Windows when path holds a ':' past its drive ("C:", "\\?\C:"):
+// there it names a stream inside a file, "WMM.COF:x" one of WMM.COF. False
+// elsewhere, where ':' is a character of names.
+bool namesFileStream(const char *path);
 // True for the system's own way of asking for help: "/?" on Windows.
 bool isSystemHelpOption(const char *arg);
 

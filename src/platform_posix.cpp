@@ -193,6 +193,15 @@ const char *baseName(const char *path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
+bool systemPathName(const char *path, char *name, size_t size) {
+    int n = snprintf(name, size, "%s", path);
+    return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+bool namesFileStream(const char *) {
+    return false;
+}
+
 bool isSystemHelpOption(const char *) {
     return false;
 }

@@ -88,6 +88,11 @@ static bool wideName(const char *path, WideName *name) {
     return true;
 }
 
+bool systemPathName(const char *path, char *name, size_t size) {
+    static WideName wide;
+    return wideName(path, &wide) && narrow(wide.text, name, size);
+}
+
 void takeArguments(int *argc, char ***argv) {
     int count = 0;
     wchar_t **wide = nullptr;
@@ -538,6 +543,21 @@ const char *baseName(const char *path) {
         }
     }
     return name;
+}
+
+// A drive's ':' stands after its letter, at the start or after the "\\?\"
+// (or "\\.\") that takes a path as it is; a server's share ("\\server",
+// "\\?\UNC\server") has none. Every other ':' names a stream.
+bool namesFileStream(const char *path) {
+    const char *p = path;
+    if ((p[0] == '\\' || p[0] == '/') && (p[1] == '\\' || p[1] == '/') &&
+        (p[2] == '?' || p[2] == '.') && (p[3] == '\\' || p[3] == '/')) {
+        p += 4;
+    }
+    if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
+        p += 2;
+    }
+    return strchr(p, ':') != nullptr;
 }
 
 bool isSystemHelpOption(const char *arg) {

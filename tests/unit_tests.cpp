@@ -975,6 +975,75 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
     }
 }
 
+// True where paths follow the Windows rules (a backslash parts folders).
+bool windowsPaths() {
+    return strcmp(baseName("a\\b"), "b") == 0;
+}
+
+TEST(Paths, StreamNamesOnWindows) {
+    struct Case {
+        const char *path;
+        bool stream; // on Windows; never elsewhere
+    } cases[] = {
+        {"WMM.COF", false},
+        {"C:WMM.COF", false},
+        {"C:\\models\\WMM.COF", false},
+        {"c:/models/WMM.COF", false},
+        {"\\\\?\\C:\\models\\WMM.COF", false},
+        {"//?/C:/models/WMM.COF", false},
+        {"\\\\server\\share\\WMM.COF", false},
+        {"WMM.COF:stream", true},
+        {"WMM:x", true},
+        {"C:WMM.COF:stream", true},
+        {"C:\\models\\WMM.COF:stream:$DATA", true},
+        {"\\\\?\\C:\\WMM.COF:x", true},
+        {"\\\\?\\UNC\\server\\share\\WMM.COF:x", true},
+        {"\\\\server\\share\\WMM.COF:x", true},
+        {"1:WMM.COF", true},
+        {"sub\\C:WMM.COF", true},
+        {":", true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(namesFileStream(c.path), c.stream && windowsPaths()) << c.path;
+    }
+}
+
+TEST(Paths, LongPathsInTheirLongForm) {
+    // A full path from 248 characters on (the limit of a folder's path, 12
+    // below a file's) goes to the system in its "\\?\" form; a shorter one
+    // as it is written, forward slashes and all.
+    auto folders = [](const char *start, size_t length) {
+        std::string path = start;
+        while (path.size() < length) {
+            path += path.size() + 1 == length || path.back() == '\\' ? "a" : "\\";
+        }
+        return path;
+    };
+    struct Case {
+        std::string path;
+        std::string name; // on Windows; elsewhere the path as it is
+    } cases[] = {
+        {folders("C:\\", 247), folders("C:\\", 247)},
+        {folders("C:\\", 248), "\\\\?\\" + folders("C:\\", 248)},
+        {folders("C:\\", 259), "\\\\?\\" + folders("C:\\", 259)},
+        {folders("C:\\", 260), "\\\\?\\" + folders("C:\\", 260)},
+        {folders("C:\\", 400), "\\\\?\\" + folders("C:\\", 400)},
+        {"C:/short/path.cof", "C:/short/path.cof"},
+        {"C:/" + folders("a", 250), "\\\\?\\C:\\" + folders("a", 250)},
+        {"\\\\?\\" + folders("C:\\", 247), "\\\\?\\" + folders("C:\\", 247)},
+        {"\\\\?\\" + folders("C:\\", 300), "\\\\?\\" + folders("C:\\", 300)},
+        {folders("\\\\server\\share\\", 252),
+         "\\\\?\\UNC\\" + folders("\\\\server\\share\\", 252).substr(2)},
+    };
+    for (const Case &c : cases) {
+        char name[1024];
+        ASSERT_TRUE(systemPathName(c.path.c_str(), name, sizeof name)) << c.path;
+        EXPECT_EQ(name, windowsPaths() ? c.name : c.path) << c.path.size() << " characters";
+    }
+    char small[8];
+    EXPECT_FALSE(systemPathName(folders("C:\\", 248).c_str(), small, sizeof small));
+}
+
 TEST(Names, ShownOnATerminal) {
     struct Case {
         const char *name;
