@@ -265,8 +265,11 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole);
 // When the console window is the program's own, asks "Press Enter to close
 // this window." and waits for a line; elsewhere does nothing.
 void holdConsoleWindow();
-// The stream the typed line is read from: standard input, or on Windows
-// where it is a console the line read from it as UTF-8.
+// The stream the typed line is read from: standard input; on Windows the
+// line taken from it as UTF-8, read from the console as UTF-16 there, and
+// when redirected as UTF-8 where it is UTF-8 text, else in the code page
+// its writer used (a pipe: the console's input code page, or the OEM one
+// without a console; a file: the ANSI code page).
 FILE *typedInput();
 
 // The calls of the platform layer that the test build of the program

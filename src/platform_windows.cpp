@@ -322,13 +322,31 @@ void interruptAt(FaultPoint point) {
 }
 #endif
 
-FILE *typedInput() {
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    if (!isConsole(in)) {
-        return stdin;
+// A stream that holds the len bytes at line and then ends, for the reader
+// of the typed line; nullptr when it cannot be made.
+static FILE *streamOfLine(const char *line, size_t len) {
+    HANDLE readEnd;
+    HANDLE writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, nullptr, static_cast<DWORD>(len + 1))) {
+        return nullptr;
     }
-    // One line from the console, whole: it reaches the reader through a
-    // pipe as UTF-8, and what is typed after it stays in the console.
+    DWORD written = 0;
+    bool whole =
+        len == 0 ||
+        (WriteFile(writeEnd, line, static_cast<DWORD>(len), &written, nullptr) && written == len);
+    CloseHandle(writeEnd);
+    int fd =
+        whole ? _open_osfhandle(reinterpret_cast<intptr_t>(readEnd), _O_RDONLY | _O_BINARY) : -1;
+    FILE *stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        fd >= 0 ? _close(fd) : CloseHandle(readEnd);
+    }
+    return stream;
+}
+
+// One line from the console, whole: it reaches the reader as UTF-8, and
+// what is typed after it stays in the console.
+static FILE *consoleLine(HANDLE in) {
     drainConsole();
     // A UTF-16 unit is at most 3 bytes of UTF-8.
     const DWORD units = 1024;
@@ -347,24 +365,61 @@ FILE *typedInput() {
             break;
         }
     }
-    HANDLE readEnd;
-    HANDLE writeEnd;
-    if (!CreatePipe(&readEnd, &writeEnd, nullptr, static_cast<DWORD>(sizeof line))) {
+    return streamOfLine(line, len);
+}
+
+// The code page redirected input is in where it is not UTF-8, as its writer
+// wrote it: cmd's echo and type write to a pipe in the console's input code
+// page (the OEM code page where there is no console), and Notepad saves a
+// file as "ANSI" in the ANSI code page.
+static UINT codePageOfInput(HANDLE in) {
+    if (GetFileType(in) == FILE_TYPE_PIPE) {
+        UINT console = GetConsoleCP();
+        return console != 0 ? console : GetOEMCP();
+    }
+    return GetACP();
+}
+
+// One line of redirected input, taken as the reader would take it (one
+// byte at a time in text mode, nothing past its LF): UTF-8 text as it is,
+// any other from the code page of its writer.
+static FILE *redirectedLine(HANDLE in) {
+    // One byte more than the reader takes, so that a line too long is one
+    // there too.
+    static char line[pathCapacity + 3];
+    size_t len = 0;
+    int c = 0;
+    while (len < sizeof line && c != '\n' && (c = getc(stdin)) != EOF) {
+        line[len++] = static_cast<char>(c);
+    }
+    if (len == sizeof line && c != '\n') {
+        // The rest of a line too long goes too, up to its line end, as the
+        // reader would take it.
+        for (size_t taken = 0; taken < 1024 * 1024 && (c = getc(stdin)) != EOF && c != '\n';
+             taken++) {
+        }
+    }
+    int count = static_cast<int>(len);
+    if (len == 0 ||
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line, count, nullptr, 0) > 0) {
+        return streamOfLine(line, len);
+    }
+    static wchar_t wide[sizeof line];
+    static char text[3 * sizeof line];
+    int units = MultiByteToWideChar(codePageOfInput(in), 0, line, count, wide, count);
+    int bytes = units > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, units, text,
+                                                static_cast<int>(sizeof text), nullptr, nullptr)
+                          : 0;
+    return bytes > 0 ? streamOfLine(text, static_cast<size_t>(bytes)) : streamOfLine(line, len);
+}
+
+FILE *typedInput() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr) {
         return stdin;
     }
-    DWORD written = 0;
-    bool whole =
-        len == 0 ||
-        (WriteFile(writeEnd, line, static_cast<DWORD>(len), &written, nullptr) && written == len);
-    CloseHandle(writeEnd);
-    int fd =
-        whole ? _open_osfhandle(reinterpret_cast<intptr_t>(readEnd), _O_RDONLY | _O_BINARY) : -1;
-    FILE *stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
-    if (stream == nullptr) {
-        fd >= 0 ? _close(fd) : CloseHandle(readEnd);
-        return stdin;
-    }
-    return stream;
+    FILE *line = isConsole(in) ? consoleLine(in) : redirectedLine(in);
+    return line != nullptr ? line : stdin;
 }
 
 void holdConsoleWindow() {

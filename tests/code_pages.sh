@@ -66,6 +66,32 @@ for locale in ru_RU ja_JP; do
     for name in $names; do
         grep -q "	$name" "$dir/out" || fail "$locale: $name not listed: $(cat "$dir/out")"
     done
+
+    # A typed line that is not UTF-8, as cmd's echo and type write it to a
+    # pipe (the console's input code page, here the OEM one: 866, 932) and
+    # as Notepad saves it in a file (the ANSI code page: 1251, 932); and the
+    # same line in UTF-8, which is taken as UTF-8 from either. Each is the
+    # name WMM° (B0 in Windows-1252), a different byte in each code page.
+    case $locale in
+    ru_RU) ansi='WMM\260' oem='WMM\370' ;;
+    ja_JP) ansi='WMM\201\213' oem='WMM\201\213' ;;
+    esac
+    printf '%s\n' "$model" > "$dir/WMM°.cof"
+    for typed in "file:$ansi" "pipe:$oem" 'file:WMM\302\260' 'pipe:WMM\302\260'; do
+        rm -f "$dir/WMM°.pdb"
+        printf "${typed#*:}"'\r\n' > "$dir/typed"
+        if [ "${typed%%:*}" = file ]; then
+            run "$@" < "$dir/typed" > "$dir/out" 2> "$dir/err" ||
+                fail "$locale: $typed typed: exit status $?: $(cat "$dir/err")"
+        else
+            cat "$dir/typed" | run "$@" > "$dir/out" 2> "$dir/err" ||
+                fail "$locale: $typed typed: exit status $?: $(cat "$dir/err")"
+        fi
+        [ ! -s "$dir/err" ] || fail "$locale: $typed typed: $(cat "$dir/err")"
+        grep -q 'install WMM°.pdb' "$dir/out" || fail "$locale: $typed typed: $(cat "$dir/out")"
+        printf 'WMM\260\0' > "$dir/name"
+        cmp -s -n 5 "$dir/name" "$dir/WMM°.pdb" || fail "$locale: $typed typed: not the name WMM°"
+    done
     WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
 done
-echo "code_pages: names found and listed as they are under code pages 1251 and 932"
+echo "code_pages: names found and listed as they are under code pages 1251 and 932, typed lines read in the code page of their writer"
