@@ -8,28 +8,40 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvmodel-console-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 printf '%s\n' '2025.0 SMALL 01/01/25' '  1  0  -1.5' '9999' > "$scratch/abc.cof"
 
-# The command line for script(1), each word quoted.
+# The command line for script(1), each word quoted; the emulator's words
+# alone, and the program's path on Wine's drive Z:, for cmd.exe.
 command=""
+emulator=""
+program=""
 for word in "$@"; do
+    [ -z "$command" ] || emulator="$emulator '$program'"
+    program=$word
     command="$command '$word'"
 done
+windows_program="Z:$(printf '%s' "$program" | tr / '\\')"
 
 # The screen's text, without terminal control sequences and spacing.
 screen() {
     sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$1" | tr -d ' \r\n'
 }
 
-# Runs the program in a console of its own, typed to from standard input:
-# its screen goes to the file $1, the seconds it ran to the file elapsed.
-# The other arguments are the program's.
+# Runs the command line $2 in a console of its own, typed to from standard
+# input: its screen goes to the file $1, the seconds it ran to the file
+# elapsed.
+in_console_of() {
+    start=$(date +%s)
+    status=0
+    script -qec "$2" /dev/null > "$1" || status=$?
+    echo $(( $(date +%s) - start )) > elapsed
+    return "$status"
+}
+
+# Runs the program so: the screen goes to the file $1, and the other
+# arguments are the program's.
 in_console() {
     out=$1
     shift
-    start=$(date +%s)
-    status=0
-    script -qec "$command $*" /dev/null > "$out" || status=$?
-    echo $(( $(date +%s) - start )) > elapsed
-    return "$status"
+    in_console_of "$out" "$command $*"
 }
 
 fail() {
@@ -83,6 +95,35 @@ screen dropped.out | grep -q 'PressEntertoclosethiswindow\.$' ||
 [ -f abc.pdb ] || fail "no database file from the file dropped"
 rm abc.pdb
 
+# Started from cmd.exe, which shares its console with the program (two
+# processes on it): the window is cmd's, and the program does not ask.
+(sleep 5; printf '\r'; sleep 1) |
+    in_console_of from_cmd.out "$emulator cmd /c '$windows_program' abc.cof" ||
+    fail "exit status $? started from cmd.exe"
+elapsed=$(cat elapsed)
+screen from_cmd.out | grep -q 'abcmodelisnowready' ||
+    fail "no closing messages from cmd.exe: $(screen from_cmd.out)"
+if screen from_cmd.out | grep -q 'PressEnter'; then
+    fail "asked for Enter when started from cmd.exe: $(screen from_cmd.out)"
+fi
+[ "$elapsed" -lt 5 ] || fail "waited ${elapsed}s when started from cmd.exe"
+[ -f abc.pdb ] || fail "no database file when started from cmd.exe"
+rm abc.pdb
+
+# A character split between two 4 KiB pieces of the console's output
+# reaches it whole: a message of some 30 KB, the path of a folder of 10,000
+# euro signs (three bytes each), so that the pieces' ends cannot all fall
+# between characters; in a UTF-8 locale, where the terminal shows each
+# character the console holds as it is and a broken one as U+FFFD.
+euros=$(printf '%10000s' '' | sed 's/ /€/g')
+(sleep 4; printf '\r'; sleep 1) | (LC_ALL=C.UTF-8 && export LC_ALL && in_console split.out "$euros/x") &&
+    fail "a path of 30,002 bytes accepted"
+# The console may draw a line again as it scrolls: at least as many.
+shown=$(screen split.out | grep -o '€' | wc -l)
+[ "$shown" -ge 10000 ] || fail "$shown euro signs of the 10,000 of the message in the console"
+broken=$(screen split.out | grep -o "?\|$(printf '\357\277\275')" | wc -l)
+[ "$broken" -eq 0 ] || fail "$broken characters broken in the console"
+
 # Redirected input: the same console, but nobody there to answer.
 printf 'abc\n' > typed
 script -qec "$command < typed" /dev/null < /dev/null > redirected.out ||
@@ -92,4 +133,4 @@ screen redirected.out | grep -q 'abcmodelisnowready' ||
 if screen redirected.out | grep -q 'PressEnter'; then
     fail "asked for Enter with redirected input"
 fi
-echo "console_window: waits in a console of its own for an Enter of its own, with or without files dropped, not with redirected input"
+echo "console_window: waits in a console of its own for an Enter of its own, with or without files dropped, not with redirected input nor from cmd.exe; characters reach the console whole"
