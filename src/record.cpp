@@ -215,7 +215,7 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
 
 ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
     ConvertResult result = {convertDone, 1, 0, false};
-    RecordOut out;
+    static RecordOut out; // 64 KiB: kept off the stack, as the reader's buffer is
     out.file = outFile;
     out.used = 0;
     convertLines(inFile, &out, check, &result);

@@ -36,7 +36,8 @@ struct ConvertResult {
 void removeSpaces(char *line);
 // Writes the record text of the model file read from inFile to outFile.
 // With a check, also checks the model's lines as they go by; the record is
-// the same either way.
+// the same either way. Its record block is static (kept off the stack), so
+// one conversion runs at a time.
 ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check = nullptr);
 
 #endif
