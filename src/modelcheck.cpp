@@ -1,13 +1,9 @@
 // The check of a model file's coefficient layout; see modelcheck.h.
 #include "modelcheck.h"
 
-#include <cstring>
+#include "coefficients.h"
 
-// Six fields a coefficient line: n, m, g, h and their yearly changes.
-const int coefficientFields = 6;
-// A number from here on is too long to hold: its value stops here, and it
-// is compared and shown as the line writes it.
-const long long numberCap = 1000000000000LL;
+#include <cstring>
 
 void checkStart(ModelCheck *check) {
     memset(check, 0, sizeof *check);
@@ -48,55 +44,20 @@ static FaultTally *tallyPlace(ModelCheck *check, ModelFault kind, unsigned long 
     return t;
 }
 
-static bool isDigit(char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
-
-// One field as the model files write numbers: an optional '-', digits, and
-// for a decimal number optionally a '.' and more digits (-29404.5, 0.0, 12).
+// A field of a line: the number it writes, and where it stands.
 struct Field {
-    bool number;     // a decimal number
-    bool whole;      // a whole number, whose value is in value
-    long long value; // at most numberCap either way
-    size_t at;       // where the field stands in its line
+    NumberReading number;
+    size_t at;
     size_t len;
 };
 
 // Reads the field at line[*i] up to the next space or end, leaving *i there.
 static Field readField(const char *line, size_t len, size_t *i) {
-    Field f = {false, false, 0, *i, 0};
-    size_t p = *i;
-    bool negative = line[p] == '-';
-    p += negative;
-    size_t digits = p;
-    long long v = 0;
-    for (; p < len && isDigit(line[p]); p++) {
-        long long next = v * 10 + (line[p] - '0');
-        v = next < numberCap ? next : numberCap;
-    }
-    f.number = p > digits;
-    f.whole = f.number;
-    if (f.number && p < len && line[p] == '.') {
-        f.whole = false;
-        for (p++; p < len && isDigit(line[p]); p++) {
-        }
-    }
-    if (p < len && line[p] != ' ') {
-        f.number = false;
-        f.whole = false;
-        while (p < len && line[p] != ' ') {
-            p++;
-        }
-    }
-    f.value = negative ? -v : v;
-    f.len = p - f.at;
-    *i = p;
+    Field f;
+    f.at = *i;
+    readNumber(line, len, i, &f.number);
+    f.len = *i - f.at;
     return f;
-}
-
-// Whether a whole number's value is the one it has.
-static bool held(const Field *f) {
-    return f->value < numberCap && f->value > -numberCap;
 }
 
 // Compares two runs of digits as the numbers they write: below 0 when the
@@ -132,8 +93,9 @@ static int compareFields(const char *line, const Field *a, const Field *b) {
 // Compares a whole number of the line that is not below 0 with value,
 // which is not either.
 static int compareWith(const char *line, const Field *f, long long value) {
-    if (held(f)) {
-        return f->value < value ? -1 : (f->value > value ? 1 : 0);
+    if (isHeld(&f->number)) {
+        long long v = numberValue(&f->number);
+        return v < value ? -1 : (v > value ? 1 : 0);
     }
     char digits[24];
     int n = snprintf(digits, sizeof digits, "%lld", value);
@@ -157,7 +119,9 @@ static size_t textLength(const char *line, size_t len) {
 void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned long long lineNo) {
     len = textLength(line, len);
     size_t i = skipSpaces(line, len, 0);
-    if (i == len || !readField(line, len, &i).number) {
+    NumberReading first; // nothing where the line is blank: no number
+    readNumber(line, len, &i, &first);
+    if (!isNumber(&first)) {
         tally(check, faultHeader, lineNo);
     }
 }
@@ -200,7 +164,7 @@ inline void classify(const char *from, unsigned skip, unsigned at, Classes *c) {
 
 // The value of a field of one to three digits at line, which has at least
 // four characters: a branch-free reading for the common degrees and orders.
-inline long long shortWholeNumber(const char *line, unsigned digits) {
+static inline long long shortWholeNumber(const char *line, unsigned digits) {
     uint32_t w;
     memcpy(&w, line, sizeof w); // little-endian: the first character lowest
     w = ((w - 0x30303030u) & ((1u << (8 * digits)) - 1)) << (8 * (3 - digits));
@@ -288,7 +252,7 @@ static void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
 
 // Keeps a degree or order too long to hold as the line writes it.
 static void keepWritten(char *to, const char *line, const Field *f) {
-    if (!held(f)) {
+    if (!isHeld(&f->number)) {
         size_t len = f->len < writtenNumberMax ? f->len : writtenNumberMax;
         memcpy(to, line + f->at, len);
         strcpy(to + len, f->len > writtenNumberMax ? "..." : "");
@@ -301,11 +265,13 @@ static void keepWritten(char *to, const char *line, const Field *f) {
 static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, const Field *n,
                                        const Field *m, unsigned long long lineNo) {
     FaultTally *t = nullptr;
-    if (n->value < 1 || m->value < 0 || compareFields(line, m, n) > 0) {
-        t = tallyPlace(check, faultDegreeOrder, lineNo, n->value, m->value);
+    long long nValue = numberValue(&n->number);
+    long long mValue = numberValue(&m->number);
+    if (nValue < 1 || mValue < 0 || compareFields(line, m, n) > 0) {
+        t = tallyPlace(check, faultDegreeOrder, lineNo, nValue, mValue);
     } else if (compareWith(line, n, check->degree) != 0 ||
                compareWith(line, m, check->order) != 0) {
-        t = tallyPlace(check, faultSequence, lineNo, n->value, m->value);
+        t = tallyPlace(check, faultSequence, lineNo, nValue, mValue);
     }
     if (t != nullptr) {
         keepWritten(t->written[0], line, n);
@@ -339,13 +305,13 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
     bool nmRead = true;
     while (i < len) {
         Field f = readField(line, len, &i);
-        if (fields < 2) {
+        if (fields <= coefficientOrder) {
             nm[fields] = f;
-            nmRead &= f.whole;
-            if (!f.whole && notWhole == 0) {
+            nmRead &= isWholeNumber(&f.number);
+            if (!isWholeNumber(&f.number) && notWhole == 0) {
                 notWhole = fields + 1;
             }
-        } else if (!f.number && notNumber == 0 && fields < coefficientFields) {
+        } else if (!isNumber(&f.number) && notNumber == 0 && fields < coefficientFields) {
             notNumber = fields + 1;
         }
         fields++;
@@ -363,8 +329,8 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
     if (!nmRead || fields < 2) {
         // Counted as the line expected here: one bad line, one warning.
         advance(check, check->degree, check->order);
-    } else if (held(&nm[0]) && held(&nm[1])) {
-        checkDegreeAndOrder(check, nm[0].value, nm[1].value, lineNo);
+    } else if (isHeld(&nm[0].number) && isHeld(&nm[1].number)) {
+        checkDegreeAndOrder(check, numberValue(&nm[0].number), numberValue(&nm[1].number), lineNo);
     } else {
         checkWrittenDegreeAndOrder(check, line, &nm[0], &nm[1], lineNo);
     }
@@ -388,104 +354,4 @@ bool checkFoundFaults(const ModelCheck *check) {
         }
     }
     return false;
-}
-
-// A degree or order as a warning shows it: its value, or where that was
-// too long to hold, the number as written.
-static void shownNumber(char *to, size_t size, long long value, const char *written) {
-    if (written[0] != '\0') {
-        snprintf(to, size, "%s", written);
-    } else {
-        snprintf(to, size, "%lld", value);
-    }
-}
-
-void reportModelCheck(const ModelCheck *check, const char *name, FILE *err, CheckPlace place) {
-    const char *unit = place == placeLine ? "line" : "set";
-    bool reported[modelFaultKinds] = {};
-    for (;;) {
-        // The kind whose first line comes first, of those not yet reported.
-        int next = -1;
-        for (int k = 0; k < modelFaultKinds; k++) {
-            const FaultTally &t = check->faults[k];
-            if (t.count > 0 && !reported[k] && (next < 0 || t.line < check->faults[next].line)) {
-                next = k;
-            }
-        }
-        if (next < 0) {
-            return;
-        }
-        reported[next] = true;
-        const FaultTally &t = check->faults[next];
-        // The degree and order of the line, as they are shown.
-        char n[writtenNumberMax + 8];
-        char m[writtenNumberMax + 8];
-        shownNumber(n, sizeof n, t.degree, t.written[0]);
-        shownNumber(m, sizeof m, t.order, t.written[1]);
-        char setPlace[countTextSize];
-        formatCount(t.line, setPlace);
-        if (place == placeLine) {
-            fprintf(err, "Warning: %s line %llu: ", name, t.line);
-        } else if (t.line > 0) {
-            fprintf(err, "Warning: %s: coefficient set %s: ", name, setPlace);
-        } else {
-            fprintf(err, "Warning: %s: ", name); // before any set
-        }
-        switch (static_cast<ModelFault>(next)) {
-        case faultHeader:
-            fprintf(err, "the header line does not begin with a number (the model's epoch)");
-            break;
-        case faultFieldCount:
-            fprintf(err, "the %s holds %lld field%s, not %d", unit, t.number,
-                    t.number == 1 ? "" : "s", coefficientFields);
-            break;
-        case faultNotWhole:
-            fprintf(err, "field %lld is not a whole number", t.number);
-            break;
-        case faultNotNumber:
-            fprintf(err, "field %lld is not a number", t.number);
-            break;
-        case faultDegreeOrder:
-            fprintf(err,
-                    "degree %s, order %s is no coefficient: orders run from 0 to the "
-                    "degree, degrees from 1",
-                    n, m);
-            break;
-        case faultSequence:
-            fprintf(err, "degree %s, order %s where degree %lld, order %lld belongs", n, m,
-                    t.expectedDegree, t.expectedOrder);
-            break;
-        case faultShortDegree:
-            fprintf(err,
-                    "the terminator comes after degree %lld, order %lld; degree %lld runs to "
-                    "order %lld",
-                    t.degree, t.order, t.degree, t.degree);
-            break;
-        case faultNoCoefficients:
-            fprintf(err, "no coefficient %s comes before the terminator", unit);
-            break;
-        case modelFaultKinds:
-            break;
-        }
-        if (t.count > 1 && place == placeLine) {
-            fprintf(err, " (%llu lines in all)", t.count);
-        } else if (t.count > 1) {
-            char count[countTextSize];
-            formatCount(t.count, count);
-            fprintf(err, " (%s sets in all)", count);
-        }
-        fprintf(err, "\n");
-    }
-}
-
-void formatCount(unsigned long long n, char *out) {
-    char digits[countTextSize];
-    int len = snprintf(digits, sizeof digits, "%llu", n);
-    for (int i = 0; i < len; i++) {
-        if (i > 0 && (len - i) % 3 == 0) {
-            *out++ = ',';
-        }
-        *out++ = digits[i];
-    }
-    *out = '\0';
 }

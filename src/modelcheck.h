@@ -1,10 +1,12 @@
 // The check of a model file's coefficient layout: what the handheld, which
 // reads the record's fields separated by spaces, would misread. After the
 // header line (the model's epoch, its name and a date) come six fields a
-// line: degree n, order m, the coefficients g and h and their yearly
-// changes, for every degree and order up to the model's degree, in order:
-// (1,0), (1,1), (2,0), (2,1), (2,2) and so on. The check only looks: what is
-// written is the conversion's business alone.
+// line (the coefficient set of coefficients.h: degree n, order m, the
+// coefficients g and h and their yearly changes), for every degree and
+// order up to the model's degree, in order: (1,0), (1,1), (2,0), (2,1),
+// (2,2) and so on. The check only looks: what is written is the
+// conversion's business alone. Its rules (modelcheck.cpp) record what they
+// find; the warnings that tell it are printed apart (modelwarnings.cpp).
 #ifndef ORVMODEL_MODELCHECK_H
 #define ORVMODEL_MODELCHECK_H
 
@@ -71,6 +73,7 @@ bool checkFoundFaults(const ModelCheck *check);
 // of a record read back (the line numbers given to the check are then the
 // sets' positions, counted from 1).
 enum CheckPlace { placeLine, placeSet };
+// The warnings, printed by modelwarnings.cpp.
 // One "Warning: NAME line N: ..." line on err for each kind of fault found,
 // in the order of their first lines; for sets, "Warning: NAME: coefficient
 // set N: ...", the places and counts of sets written as formatCount writes

@@ -1,0 +1,48 @@
+// The layout of a model's coefficients and the reading of one number; see
+// coefficients.h.
+#include "coefficients.h"
+
+#include <charconv>
+
+void readNumber(const char *text, size_t len, size_t *i, NumberReading *r) {
+    numberStart(r);
+    size_t p = *i;
+    for (; p < len && text[p] != ' '; p++) {
+        numberAdd(r, text[p]);
+    }
+    *i = p;
+}
+
+bool readCoefficientValues(const char *text, size_t len, double values[coefficientFields]) {
+    double read[coefficientFields];
+    int fields = 0;
+    for (size_t i = 0;;) {
+        while (i < len && text[i] == ' ') {
+            i++;
+        }
+        if (i == len) {
+            break;
+        }
+        size_t at = i;
+        NumberReading r;
+        readNumber(text, len, &i, &r);
+        bool wanted = fields <= coefficientOrder ? isWholeNumber(&r) : isNumber(&r);
+        if (!wanted || fields == coefficientFields) {
+            return false;
+        }
+        // A number as the model files write it is one that from_chars
+        // reads whole, to the nearest double, unless it is out of range.
+        std::from_chars_result got = std::from_chars(text + at, text + i, read[fields]);
+        if (got.ec != std::errc() || got.ptr != text + i) {
+            return false;
+        }
+        fields++;
+    }
+    if (fields != coefficientFields) {
+        return false;
+    }
+    for (int k = 0; k < coefficientFields; k++) {
+        values[k] = read[k];
+    }
+    return true;
+}
