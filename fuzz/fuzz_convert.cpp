@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a model file, through the same
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
+#include "coefficients.h"
 #include "info.h"
 #include "pdb.h"
 #include "record.h"
@@ -277,5 +278,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     checkCoefficientLineByByte(&slowCheck, text, lineLen, 2);
     require(memcmp(&fastCheck, &slowCheck, sizeof fastCheck) == 0,
             "the two readings of the model check differ");
+    // The reading of a set's values takes the lines in which the check finds
+    // six fields, whole numbers first, then numbers (a line's LF aside).
+    size_t setLen = lineLen > 0 && text[lineLen - 1] == '\n' ? lineLen - 1 : lineLen;
+    bool blank = true;
+    for (size_t i = 0; i < setLen; i++) {
+        blank = blank && text[i] == ' ';
+    }
+    double values[coefficientFields];
+    bool sixNumbers = fastCheck.faults[faultFieldCount].count == 0 &&
+                      fastCheck.faults[faultNotWhole].count == 0 &&
+                      fastCheck.faults[faultNotNumber].count == 0 && !blank;
+    require(readCoefficientValues(text, setLen, values) == sixNumbers,
+            "the values of a set read otherwise than the model check reads the line");
     return 0;
 }
