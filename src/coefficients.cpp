@@ -2,7 +2,8 @@
 // coefficients.h.
 #include "coefficients.h"
 
-#include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 void readNumber(const char *text, size_t len, size_t *i, NumberReading *r) {
     numberStart(r);
@@ -27,15 +28,17 @@ bool readCoefficientValues(const char *text, size_t len, double values[coefficie
         NumberReading r;
         readNumber(text, len, &i, &r);
         bool wanted = fields <= coefficientOrder ? isWholeNumber(&r) : isNumber(&r);
-        if (!wanted || fields == coefficientFields) {
+        if (!wanted || fields == coefficientFields || i - at > valueTextMax) {
             return false;
         }
-        // A number as the model files write it is one that from_chars
-        // reads whole, to the nearest double, unless it is out of range.
-        std::from_chars_result got = std::from_chars(text + at, text + i, read[fields]);
-        if (got.ec != std::errc() || got.ptr != text + i) {
-            return false;
-        }
+        // A number as the model files write it is one that strtod reads
+        // whole, to the nearest double (the program keeps the C locale, whose
+        // decimal point is '.'); one of valueTextMax characters is within a
+        // double's range.
+        char number[valueTextMax + 1];
+        memcpy(number, text + at, i - at);
+        number[i - at] = '\0';
+        read[fields] = strtod(number, nullptr);
         fields++;
     }
     if (fields != coefficientFields) {

@@ -94,8 +94,9 @@ void readNumber(const char *text, size_t len, size_t *i, NumberReading *r);
 // fields in a record): its fields separated by runs of spaces, as values,
 // in the order of CoefficientField. False, with values untouched, where the
 // set does not hold exactly six fields, the first two whole numbers and all
-// numbers as the model files write them, or a number is beyond a double's
-// range.
+// numbers as the model files write them, or a number is written in more
+// than valueTextMax characters (more than a model file's line holds).
+const size_t valueTextMax = 127;
 bool readCoefficientValues(const char *text, size_t len, double values[coefficientFields]);
 
 #endif

@@ -962,6 +962,11 @@ TEST(Coefficients, TheSixNumbersOfASet) {
         {"numbers not as the model files write them", "  1  0 1e3 .5 +1 4", false, {}},
         {"a tab between two numbers", "  2  1 -29402.5\t4499.25 6.5 -0.5", false, {}},
         {"a line end", "  1  0 1 2 3 4\n", false, {}},
+        {"a number of 127 characters",
+         "1 0 1" + std::string(126, '0') + " 2 3 4",
+         true,
+         {1, 0, 1e126, 2, 3, 4}},
+        {"a number of 128 characters", "1 0 -0." + std::string(125, '0') + " 2 3 4", false, {}},
         {"a number beyond a double's range", "1 0 1" + std::string(400, '0') + " 2 3 4", false, {}},
         {"nothing", "   ", false, {}},
     };
