@@ -45,15 +45,15 @@ static FaultTally *tallyPlace(ModelCheck *check, ModelFault kind, unsigned long 
 }
 
 // A field of a line: the number it writes, and where it stands.
-struct Field {
+struct LineField {
     NumberReading number;
     size_t at;
     size_t len;
 };
 
 // Reads the field at line[*i] up to the next space or end, leaving *i there.
-static Field readField(const char *line, size_t len, size_t *i) {
-    Field f;
+static LineField readField(const char *line, size_t len, size_t *i) {
+    LineField f;
     f.at = *i;
     readNumber(line, len, i, &f.number);
     f.len = *i - f.at;
@@ -75,14 +75,14 @@ static int compareDigits(const char *a, size_t aLen, const char *b, size_t bLen)
 
 // The digits of a whole number of the line, without its sign: a minus zero
 // (-0, -000) is zero.
-static const char *digitsOf(const char *line, const Field *f, size_t *len) {
+static const char *digitsOf(const char *line, const LineField *f, size_t *len) {
     size_t sign = line[f->at] == '-';
     *len = f->len - sign;
     return line + f->at + sign;
 }
 
 // Compares two whole numbers of the line that are not below 0.
-static int compareFields(const char *line, const Field *a, const Field *b) {
+static int compareFields(const char *line, const LineField *a, const LineField *b) {
     size_t aLen = 0;
     size_t bLen = 0;
     const char *aDigits = digitsOf(line, a, &aLen);
@@ -92,7 +92,7 @@ static int compareFields(const char *line, const Field *a, const Field *b) {
 
 // Compares a whole number of the line that is not below 0 with value,
 // which is not either.
-static int compareWith(const char *line, const Field *f, long long value) {
+static int compareWith(const char *line, const LineField *f, long long value) {
     if (isHeld(&f->number)) {
         long long v = numberValue(&f->number);
         return v < value ? -1 : (v > value ? 1 : 0);
@@ -251,7 +251,7 @@ static void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
 }
 
 // Keeps a degree or order too long to hold as the line writes it.
-static void keepWritten(char *to, const char *line, const Field *f) {
+static void keepWritten(char *to, const char *line, const LineField *f) {
     if (!isHeld(&f->number)) {
         size_t len = f->len < writtenNumberMax ? f->len : writtenNumberMax;
         memcpy(to, line + f->at, len);
@@ -262,8 +262,8 @@ static void keepWritten(char *to, const char *line, const Field *f) {
 // The same for a degree n and order m of which one at least is too long to
 // hold, compared as the line writes them. Such a line is no place to go on
 // from: it counts as the line expected here.
-static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, const Field *n,
-                                       const Field *m, unsigned long long lineNo) {
+static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, const LineField *n,
+                                       const LineField *m, unsigned long long lineNo) {
     FaultTally *t = nullptr;
     long long nValue = numberValue(&n->number);
     long long mValue = numberValue(&m->number);
@@ -301,10 +301,10 @@ void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
     int fields = 0;
     int notWhole = 0;  // the first of n and m that is not a whole number
     int notNumber = 0; // the first coefficient that is not a number
-    Field nm[2];
+    LineField nm[2];
     bool nmRead = true;
     while (i < len) {
-        Field f = readField(line, len, &i);
+        LineField f = readField(line, len, &i);
         if (fields <= coefficientOrder) {
             nm[fields] = f;
             nmRead &= isWholeNumber(&f.number);
