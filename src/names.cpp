@@ -11,7 +11,7 @@
 // Checks the model name, the len bytes at name, as the handheld will show
 // it: UTF-8 text whose every character Windows-1252 has. Says why not, and
 // returns false; else gives the name's length in Windows-1252.
-static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
+static bool modelNameShown(const char *name, size_t len, size_t *shownLen, FILE *err) {
     char shown[modelNameMax + 2];
     unsigned long lacking = 0;
     CharsetStatus status = toWindows1252(name, len, shown, sizeof shown, shownLen, &lacking);
@@ -28,12 +28,12 @@ static bool modelNameShown(const char *name, size_t len, size_t *shownLen) {
         snprintf(modelName, sizeof modelName, "%.*s", static_cast<int>(len), name);
         showableName(modelName);
         if (status == charsetLacking) {
-            fprintf(stderr,
+            fprintf(err,
                     "Error: the model name %s has a character outside Windows-1252, the "
                     "handheld's character set (U+%04lX); rename the file\n",
                     modelName, lacking);
         } else {
-            fprintf(stderr,
+            fprintf(err,
                     status == charsetNotUtf8 ? "Error: the model name %s is not UTF-8 text\n"
                                              : "Error: the model name %s holds a control "
                                                "character\n",
@@ -52,13 +52,13 @@ static bool modelFileOf(const char *path, char *modelFileName, size_t size) {
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
-// True, said on standard error, when path names a stream inside a file
-// (Windows): the database file would be another stream of the model file.
-static bool namesStream(const char *path) {
+// True, said on err, when path names a stream inside a file (Windows): the
+// database file would be another stream of the model file.
+static bool namesStream(const char *path, FILE *err) {
     if (!namesFileStream(path)) {
         return false;
     }
-    fprintf(stderr, "Error: %s holds a ':' past its drive, which names a stream inside a file\n",
+    fprintf(err, "Error: %s holds a ':' past its drive, which names a stream inside a file\n",
             path);
     return true;
 }
@@ -66,19 +66,19 @@ static bool namesStream(const char *path) {
 // The names of the dialogue, from the line typed: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb".
-static bool namesFromDialogue(const char *typedLine, size_t len, ModelFiles *files) {
-    if (namesStream(typedLine)) {
+static bool namesFromDialogue(const char *typedLine, size_t len, ModelFiles *files, FILE *err) {
+    if (namesStream(typedLine, err)) {
         return false;
     }
     strcpy(files->modelFileName, typedLine);
     const char *dot = strchr(files->modelFileName, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - files->modelFileName) : len;
     size_t shownLen = 0;
-    if (!modelNameShown(files->modelFileName, modelNameLen, &shownLen)) {
+    if (!modelNameShown(files->modelFileName, modelNameLen, &shownLen, err)) {
         return false;
     }
     if (shownLen > modelNameMax) {
-        fprintf(stderr,
+        fprintf(err,
                 dot == nullptr ? "Error: a name without '.' is longer than %lu characters\n"
                                : "Error: the model name is longer than %lu characters\n",
                 static_cast<unsigned long>(modelNameMax));
@@ -137,7 +137,7 @@ static bool typedModelFileFound(const char *line) {
     return opened != openMissing;
 }
 
-bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
+bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files, FILE *err) {
     // Spaces around a name are hard to see: where the model file the line
     // names is not there and the one it names without them is, that one
     // is taken, as a name found in another letter case is.
@@ -157,17 +157,17 @@ bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files) {
     }
     static char path[typedPathCapacity];
     if (typedPath(line, path, sizeof path)) {
-        return namesFromArgument(path, files);
+        return namesFromArgument(path, files, err);
     }
-    return namesFromDialogue(line, strlen(line), files);
+    return namesFromDialogue(line, strlen(line), files, err);
 }
 
 // The names of a model file given on the command line: ".cof" is appended
 // only when its base name holds no '.'; the model name is the base name up
 // to its first '.', and the database file is written in the model file's
 // own folder.
-bool namesFromArgument(const char *arg, ModelFiles *files) {
-    if (namesStream(arg)) {
+bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err) {
+    if (namesStream(arg, err)) {
         return false;
     }
     size_t folderLen = static_cast<size_t>(baseName(arg) - arg);
@@ -180,11 +180,11 @@ bool namesFromArgument(const char *arg, ModelFiles *files) {
     const char *dot = strchr(base, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
     size_t shownLen = 0;
-    if (!modelNameShown(base, modelNameLen, &shownLen)) {
+    if (!modelNameShown(base, modelNameLen, &shownLen, err)) {
         return false;
     }
     if (shownLen > modelNameMax) {
-        fprintf(stderr, "Error: the model name of %s is longer than %lu characters\n", arg,
+        fprintf(err, "Error: the model name of %s is longer than %lu characters\n", arg,
                 static_cast<unsigned long>(modelNameMax));
         return false;
     }
@@ -192,7 +192,7 @@ bool namesFromArgument(const char *arg, ModelFiles *files) {
                      static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
     if (strlen(arg) > longestPath || !fits || m < 0 ||
         static_cast<size_t>(m) >= sizeof files->pdbFileName) {
-        fprintf(stderr, "Error: the path %s is longer than %lu characters\n", arg,
+        fprintf(err, "Error: the path %s is longer than %lu characters\n", arg,
                 static_cast<unsigned long>(longestPath));
         return false;
     }
@@ -201,22 +201,8 @@ bool namesFromArgument(const char *arg, ModelFiles *files) {
     return true;
 }
 
-// An empty model name (the name, or its last part, begins with '.') would
-// name no database: it is refused once the model file is found, before
-// anything is written; a model file that is not found is reported as such.
 bool modelNameIsEmpty(const ModelFiles *files) {
-    if (baseName(files->posModelName)[0] != '\0') {
-        return false;
-    }
-    OpenStatus opened = openMissing;
-    char matches[8];
-    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
-    if (inFile == nullptr) {
-        return false;
-    }
-    fclose(inFile);
-    fprintf(stderr, "Error: the model name of %s is empty\n", files->modelFileName);
-    return true;
+    return baseName(files->posModelName)[0] == '\0';
 }
 
 // Adds a note of the file whose identity identify tells for path, with
@@ -262,14 +248,14 @@ bool noteWritten(const ModelFiles *files, NotedFiles *written) {
 // WMM.pdb): not by the same path, nor by another path to the same file (a
 // folder that does not tell case apart, a link, a path through another
 // folder).
-bool writtenBefore(const ModelFiles *files, const NotedFiles *written) {
+bool writtenBefore(const ModelFiles *files, const NotedFiles *written, FILE *err) {
     FileId id;
     bool identified = fileIdentity(files->pdbFileName, &id);
     for (size_t i = 0; i < written->count; i++) {
         const NotedFile *earlier = &written->notes[i];
         if (strcmp(earlier->names, files->pdbFileName) == 0 ||
             (identified && isNoted(earlier, &id))) {
-            fprintf(stderr, "Error: %s would replace %s, written from %s in this run\n",
+            fprintf(err, "Error: %s would replace %s, written from %s in this run\n",
                     files->modelFileName, files->pdbFileName,
                     earlier->names + strlen(earlier->names) + 1);
             return true;
@@ -296,7 +282,7 @@ bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
     return true;
 }
 
-bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models) {
+bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models, FILE *err) {
     FileId id;
     if (!fileIdentity(files->pdbFileName, &id)) {
         return false;
@@ -309,7 +295,7 @@ bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models) {
     }
     for (size_t i = 0; i < models->count; i++) {
         if (isNoted(&models->notes[i], &id)) {
-            fprintf(stderr, "Error: the database file %s would overwrite the model file %s\n",
+            fprintf(err, "Error: the database file %s would overwrite the model file %s\n",
                     files->pdbFileName, models->notes[i].names);
             return true;
         }

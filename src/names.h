@@ -8,6 +8,7 @@
 #include "platform.h"
 
 #include <cstddef>
+#include <cstdio>
 
 // The longest model name, in bytes of Windows-1252, one a character.
 const size_t modelNameMax = 15;
@@ -30,16 +31,18 @@ struct ModelFiles {
 // that stands, and the database file is the model name with ".pdb". Where
 // the line has spaces around it, the model file it names is not there and
 // the one it names without them is, the line without them is taken. False,
-// said on standard error, when the names cannot be made.
-bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files);
+// said on err, when the names cannot be made.
+bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files, FILE *err);
 // The names of a model file named on the command line (or a path typed):
 // ".cof" is appended only when its base name holds no '.'; the model name
 // is the base name up to its first '.', and the database file is written in
-// the model file's own folder. False, said on standard error, when the
-// names cannot be made.
-bool namesFromArgument(const char *arg, ModelFiles *files);
-// True, said on standard error, when the model name is empty (the name
-// begins with '.') and the model file is there: it would name no database.
+// the model file's own folder. False, said on err, when the names cannot
+// be made.
+bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err);
+// True when the model name is empty (the name, or its last part, begins
+// with '.'): it would name no database. The conversion refuses it once the
+// model file is found, so that a model file that is not there is reported
+// as such.
 bool modelNameIsEmpty(const ModelFiles *files);
 
 // Files one run has noted: the database files it has written, each with
@@ -58,16 +61,17 @@ struct NotedFiles {
 
 // Notes the database file of files as written; false when memory ran out.
 bool noteWritten(const ModelFiles *files, NotedFiles *written);
-// True, said on standard error, when the database file of files is one
-// written before in the run (the same path, or another path to that file).
-bool writtenBefore(const ModelFiles *files, const NotedFiles *written);
+// True, said on err, when the database file of files is one written
+// before in the run (the same path, or another path to that file).
+bool writtenBefore(const ModelFiles *files, const NotedFiles *written, FILE *err);
 // Notes the model file each of the count files named on the command line
 // opens (each file a pattern among them matches); false when memory ran
 // out.
 bool noteModelFiles(char *const *files, int count, NotedFiles *models);
-// True, said on standard error, when the database file of files, links
-// followed, is one of the model files noted: writing it would destroy one.
-bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models);
+// True, said on err, when the database file of files, links followed, is
+// one of the model files noted other than its own: writing it would destroy
+// one. (Its own model file is the conversion's to refuse, once it is open.)
+bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models, FILE *err);
 // Forgets every file noted.
 void forgetNoted(NotedFiles *noted);
 

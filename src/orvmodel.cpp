@@ -7,13 +7,11 @@
 // that fails leaves no file of its own behind and changes none that was
 // there.
 #include "charset.h"
+#include "conversion.h"
 #include "info.h"
-#include "modelcheck.h"
 #include "names.h"
 #include "options.h"
-#include "pdb.h"
 #include "platform.h"
-#include "record.h"
 #include "textfile.h"
 
 #include <cstdlib>
@@ -48,146 +46,6 @@ static ExitStatus endRun(ExitStatus status) {
     return status;
 }
 
-// Reports why convert failed, naming the file at fault.
-static void reportConvertFailure(const ConvertResult *result, const char *modelFileName,
-                                 const char *pdbFileName) {
-    switch (result->status) {
-    case convertEmpty:
-        fprintf(stderr, "Error: %s is empty\n", modelFileName);
-        break;
-    case convertLineTooLong:
-        fprintf(stderr, "Error: %s line %llu is longer than %lu characters\n", modelFileName,
-                result->line, static_cast<unsigned long>(lineCapacity - 1));
-        break;
-    case convertNulByte:
-        fprintf(stderr, "Error: %s line %llu contains a NUL byte\n", modelFileName, result->line);
-        break;
-    case convertReadError:
-        fprintf(stderr, "Error: could not read %s\n", modelFileName);
-        break;
-    case convertWriteError:
-    // Never reached: only a failure is reported. It stands here so that the
-    // switch names every status, and a new one left out is a warning.
-    case convertDone:
-        fprintf(stderr, "Error: could not write %s\n", pdbFileName);
-        break;
-    }
-}
-
-// Opens the model file, refusing UTF-16 and UTF-32 text and a database file
-// that would overwrite it; the reader then stands past a UTF-8 byte order
-// mark.
-static FILE *openModel(const ModelFiles *files, TextFile *model) {
-    OpenStatus opened = openMissing;
-    char matches[1024];
-    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
-    if (opened == openAmbiguous) {
-        fprintf(stderr, "Error: %s matches more than one file: %s\n", files->modelFileName,
-                matches);
-        return nullptr;
-    }
-    if (opened == openRefused) {
-        fprintf(stderr, "Error: could not open %s: %s\n", files->modelFileName, failureReason());
-        return nullptr;
-    }
-    if (inFile == nullptr) {
-        fprintf(stderr, "Error: could not find %s\n", files->modelFileName);
-        return nullptr;
-    }
-    if (isSameFile(inFile, files->pdbFileName)) {
-        fprintf(stderr, "Error: the database file %s would overwrite the model file\n",
-                files->pdbFileName);
-        fclose(inFile);
-        return nullptr;
-    }
-    textOpen(model, inFile, textBufferSize);
-    TextEncoding encoding = textByteOrderMark(model);
-    if (encoding == textUtf16 || encoding == textUtf32) {
-        fprintf(stderr, "Error: %s is %s text; save it as ANSI or UTF-8 text\n",
-                files->modelFileName, encoding == textUtf16 ? "UTF-16" : "UTF-32");
-        fclose(inFile);
-        return nullptr;
-    }
-    return inFile;
-}
-
-// Writes the database file of one model file: whole, or not at all. It is
-// written to a temporary file beside the file it replaces, which takes its
-// place only once it is whole, on the disk and closed; an existing database
-// file stays as it was until then, and keeps its permissions. True when the
-// database file is in place and on the disk.
-static bool writeDatabase(const ModelFiles *files, ConvertResult *result, ModelCheck *check) {
-    static TextFile model; // 64 KiB: kept off the stack
-    FILE *inFile = openModel(files, &model);
-    if (inFile == nullptr) {
-        return false;
-    }
-    // A device, a FIFO or a socket is never replaced by a file.
-    if (isSpecialFile(files->pdbFileName)) {
-        fprintf(stderr, "Error: the database file %s is not a regular file\n", files->pdbFileName);
-        fclose(inFile);
-        return false;
-    }
-    char target[pathCapacity];
-    char tempName[pathCapacity];
-    FILE *outFile = nullptr;
-    if (resolveLinks(files->pdbFileName, target, sizeof target)) {
-        outFile = createTempFile(target, tempName, sizeof tempName);
-    }
-    if (outFile == nullptr) {
-        fprintf(stderr, "Error: could not create %s: %s\n", files->pdbFileName, failureReason());
-        fclose(inFile);
-        return false;
-    }
-    // The record goes out in blocks of its own; the stream's buffer would
-    // only split each of them into two writes. Without the setting the
-    // result is the same, so a refusal does not matter.
-    (void)setvbuf(outFile, nullptr, _IONBF, 0);
-
-    *result = {convertWriteError, 0, 0, false};
-    if (writeHeader(outFile, files->posModelName, pdbModelVersion, pdbModelType, pdbModelCreator)) {
-        *result = convert(&model, outFile, check);
-    }
-    if (fclose(inFile) != 0 && result->status == convertDone) {
-        result->status = convertReadError;
-    }
-    if (result->status == convertDone && !syncFile(outFile)) {
-        result->status = convertWriteError;
-    }
-    if (!closeFile(outFile) && result->status == convertDone) {
-        result->status = convertWriteError;
-    }
-    // The folder is opened before the file takes its name there, so that a
-    // folder that cannot be opened changes nothing.
-    bool placed = false;
-    FolderHandle folder = {-1};
-    if (result->status == convertDone && !openFolder(target, &folder)) {
-        result->status = convertWriteError;
-    }
-    if (result->status != convertDone) {
-        reportConvertFailure(result, files->modelFileName, files->pdbFileName);
-    } else if (!replaceFile(tempName, target)) {
-        fprintf(stderr, "Error: could not create %s: %s\n", files->pdbFileName, failureReason());
-    } else {
-        placed = true;
-    }
-    if (!placed) {
-        closeFolder(&folder);
-        if (!removeTempFile(tempName)) {
-            fprintf(stderr, "Error: could not remove the incomplete %s\n", tempName);
-        }
-        return false;
-    }
-    // The new name on the disk too: until then a crash could bring back the
-    // earlier file, or no file at all.
-    if (!syncFolder(&folder)) {
-        fprintf(stderr, "Error: could not write %s\n", files->pdbFileName);
-        releaseInterruptions();
-        return false;
-    }
-    return true;
-}
-
 // True when everything printed so far has reached standard output.
 static bool outputWritten() {
     return fflush(stdout) == 0 && !ferror(stdout);
@@ -200,23 +58,11 @@ static bool outputLost = false;
 // Converts one model file and says how it went: its warnings and the
 // closing messages, or its one error. True when the database file was
 // written and the messages could be; *written tells the first alone.
-static bool convertModelFile(const ModelFiles *files, bool *written) {
-    ConvertResult result;
-    static ModelCheck check;
-    checkStart(&check);
-    *written = false;
-    if (modelNameIsEmpty(files) || !writeDatabase(files, &result, &check)) {
+static bool convertAndTell(const char *name, NamedBy namedBy, const RunNotes *notes,
+                           ModelFiles *files, bool *written) {
+    *written = convertModelFile(name, namedBy, notes, files, stderr);
+    if (!*written) {
         return false;
-    }
-    *written = true;
-    // What the handheld would misread; the database file is written as it is.
-    reportModelCheck(&check, files->modelFileName, stderr);
-    if (!result.terminated) {
-        fprintf(stderr, "Warning: %s has no terminator line\n", files->modelFileName);
-    }
-    if (result.recordSize > pdbMaxRecordSize) {
-        fprintf(stderr, "Warning: the record is %llu bytes long; the handheld holds at most %lu\n",
-                result.recordSize, pdbMaxRecordSize);
     }
     printf("\n%s model is now ready to be loaded into your Palm OS.\n", files->posModelName);
     printf("Use your Palm Desktop to install %s.\n", files->pdbFileName);
@@ -234,8 +80,9 @@ static bool convertModelFile(const ModelFiles *files, bool *written) {
     return shown;
 }
 
-// Asks for the model file's name and reads the typed line into the names.
-static bool askForModelFile(ModelFiles *files) {
+// Asks for the model file's name and reads the typed line, its line end
+// gone; nullptr, said on standard error, when no line can be taken.
+static const char *askForModelFile() {
     printf("Available Model Files:\n");
     displayCofFiles();
     printf("Enter the name of the GeoMagnetic Model File\n"
@@ -252,7 +99,7 @@ static bool askForModelFile(ModelFiles *files) {
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
         fprintf(stderr, "Error: no model file name was typed\n");
-        return false;
+        return nullptr;
     }
     if (typedLine[len - 1] == '\n') {
         typedLine[--len] = '\0';
@@ -271,13 +118,13 @@ static bool askForModelFile(ModelFiles *files) {
         }
         fprintf(stderr, "Error: the line typed is longer than %lu characters\n",
                 static_cast<unsigned long>(pathCapacity));
-        return false;
+        return nullptr;
     }
     if (memchr(typedLine, '\0', len) != nullptr) {
         fprintf(stderr, "Error: the name typed contains a NUL byte\n");
-        return false;
+        return nullptr;
     }
-    return namesFromTypedLine(typedLine, len, files);
+    return typedLine;
 }
 
 // The end of a run that only prints (the help, the version).
@@ -319,6 +166,7 @@ static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
     static ModelFiles names;
     NotedFiles written = {nullptr, 0, 0};
     NotedFiles models = {nullptr, 0, 0};
+    const RunNotes notes = {&written, &models};
     bool outOfMemory = !noteModelFiles(files, fileCount, &models);
     ExitStatus status = exitDone;
     for (int i = 0; i < fileCount && !outOfMemory; i++) {
@@ -329,8 +177,7 @@ static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
         }
         for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
             bool placed = false;
-            if (!namesFromArgument(path, &names) || writtenBefore(&names, &written) ||
-                overwritesModelFile(&names, &models) || !convertModelFile(&names, &placed)) {
+            if (!convertAndTell(path, namedByArgument, &notes, &names, &placed)) {
                 status = exitFailed;
             }
             outOfMemory = placed && !noteWritten(&names, &written);
@@ -392,7 +239,10 @@ int main(int argc, char **argv) {
     }
     // The dialogue: a listing, a prompt and one typed name.
     static ModelFiles names;
+    const RunNotes none = {nullptr, nullptr};
+    const char *typedLine = askForModelFile();
     bool written = false;
-    bool done = askForModelFile(&names) && convertModelFile(&names, &written);
+    bool done = typedLine != nullptr &&
+                convertAndTell(typedLine, namedByTypedLine, &none, &names, &written);
     return endRun(done ? exitDone : exitFailed);
 }
