@@ -1,10 +1,12 @@
-// Unit tests of the header writer, the line compaction, the conversion and
-// the reading of the command line.
+// Unit tests of the header writer, the line compaction, the conversion, the
+// names of a conversion and the reading of the command line.
 #include "charset.h"
 #include "coefficients.h"
+#include "conversion.h"
 #include "crlf.h"
 #include "fixture.h"
 #include "modelcheck.h"
+#include "names.h"
 #include "options.h"
 #include "pdb.h"
 #include "pdb_front.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -36,12 +39,17 @@ struct ScratchFiles {
     }
 } scratchFiles;
 
-FILE *scratchFile(const char *mode = "w+b") {
+// A path in the folder for temporary files that no other test program
+// running beside this one takes.
+std::filesystem::path scratchPath(const char *suffix) {
     static std::mt19937_64 random{std::random_device{}() ^
                                   static_cast<unsigned long long>(time(nullptr))};
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("orvmodel-unit-" + std::to_string(random()) + ".tmp"))
-                           .string();
+    return std::filesystem::temp_directory_path() /
+           ("orvmodel-unit-" + std::to_string(random()) + suffix);
+}
+
+FILE *scratchFile(const char *mode = "w+b") {
+    std::string path = scratchPath(".tmp").string();
     FILE *f = fopen(path.c_str(), mode);
     EXPECT_NE(f, nullptr) << path;
     scratchFiles.paths.push_back(path);
@@ -1258,6 +1266,305 @@ TEST(Names, InWindows1252) {
     // Characters, however many bytes each takes.
     EXPECT_EQ(characterCount("M\xc3\xbcller \xe2\x82\xac\xf0\x9f\x98\x80"), 9u);
     EXPECT_EQ(characterCount("\xff\xc3"), 2u);
+}
+
+// A folder of the test's own, the current folder while it lives, removed
+// with all it holds when it goes.
+struct ScratchFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::path dir = scratchPath(".d");
+
+    ScratchFolder() {
+        std::filesystem::create_directory(dir);
+        std::filesystem::current_path(dir);
+    }
+    ~ScratchFolder() {
+        std::filesystem::current_path(before);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+};
+
+// Files by name and their bytes.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+void writeFiles(const Files &files) {
+    for (const auto &f : files) {
+        FILE *out = fopen(f.first.c_str(), "wb");
+        ASSERT_NE(out, nullptr) << f.first;
+        EXPECT_EQ(fwrite(f.second.data(), 1, f.second.size(), out), f.second.size());
+        EXPECT_EQ(fclose(out), 0);
+    }
+}
+
+// Every file of the current folder and its bytes, in name order.
+Files filesHere() {
+    Files files;
+    for (const auto &entry : std::filesystem::directory_iterator(".")) {
+        std::string name = entry.path().filename().string();
+        FILE *in = fopen(name.c_str(), "rb");
+        EXPECT_NE(in, nullptr) << name;
+        if (in != nullptr) {
+            files.emplace_back(name, readAll(in));
+            fclose(in);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What a stream written by the test holds.
+std::string streamText(FILE *stream) {
+    std::string text = readAll(stream);
+    fclose(stream);
+    return text;
+}
+
+TEST(Conversion, OneModelFileWholeOrNotAtAll) {
+    // Each case is one run: its model files named on the command line in
+    // turn (or one line typed at the prompt), noted as the front end notes
+    // them. Afterwards the folder holds exactly the files of after: an
+    // earlier database file a refusal leaves unchanged, no temporary file.
+    fixedTime = 1766361600; // 2025-12-22 00:00:00 UTC
+    readClock = fixedClock;
+    auto database = [](const char *name, const std::string &record) {
+        return pdbFront(modelFront(name, handheldTime(fixedTime))) + record;
+    };
+    const std::string simpleModel = "10.5 M\n 1 0 1.0 2.0 3.0 4.0\n 1 1 1.0 2.0 3.0 4.0\n9\n";
+    const std::string simpleRecord = "10.5 M 1 0 1.0 2.0 3.0 4.0  1 1 1.0 2.0 3.0 4.0 9\n";
+    const std::string utf16("\xFF\xFE"
+                            "2\0"
+                            "0\0"
+                            "\n\0",
+                            8);
+    struct Case {
+        const char *what;
+        Files before;
+        NamedBy namedBy;
+        std::vector<std::string> names;
+        std::vector<bool> written; // what each conversion returned
+        std::string err;
+        Files after;
+    } cases[] = {
+        {"a model file written whole",
+         {{"s.cof", simpleModel}},
+         namedByArgument,
+         {"s.cof"},
+         {true},
+         "",
+         {{"s.cof", simpleModel}, {"s.pdb", database("s", simpleRecord)}}},
+        {"a name typed at the prompt replaces an earlier database file",
+         {{"s.cof", simpleModel}, {"s.pdb", "old"}},
+         namedByTypedLine,
+         {"s"},
+         {true},
+         "",
+         {{"s.cof", simpleModel}, {"s.pdb", database("s", simpleRecord)}}},
+        {"the worked example, with what the handheld would misread of it",
+         {{"worked.cof", workedModel()}},
+         namedByArgument,
+         {"worked.cof"},
+         {true},
+         "Warning: worked.cof line 4: degree 10, order 0 where degree 2, order 0 belongs\n"
+         "Warning: worked.cof line 5: the terminator comes after degree 10, order 0; degree 10 "
+         "runs to order 10\n",
+         {{"worked.cof", workedModel()}, {"worked.pdb", database("worked", workedRecord())}}},
+        {"a model without a terminator line",
+         {{"m.cof", "10.5 M\n 1 0 1.0 2.0 3.0\n"}},
+         namedByArgument,
+         {"m.cof"},
+         {true},
+         "Warning: m.cof line 2: the line holds 5 fields, not 6\n"
+         "Warning: m.cof has no terminator line\n",
+         {{"m.cof", "10.5 M\n 1 0 1.0 2.0 3.0\n"},
+          {"m.pdb", database("m", "10.5 M 1 0 1.0 2.0 3.0 ")}}},
+        {"an empty model file beside an earlier database file",
+         {{"e.cof", ""}, {"e.pdb", "old"}},
+         namedByArgument,
+         {"e.cof"},
+         {false},
+         "Error: e.cof is empty\n",
+         {{"e.cof", ""}, {"e.pdb", "old"}}},
+        {"a UTF-16 model file beside an earlier database file",
+         {{"u.cof", utf16}, {"u.pdb", "old"}},
+         namedByArgument,
+         {"u.cof"},
+         {false},
+         "Error: u.cof is UTF-16 text; save it as ANSI or UTF-8 text\n",
+         {{"u.cof", utf16}, {"u.pdb", "old"}}},
+        {"the database file is the model file",
+         {{"WMM.pdb", simpleModel}},
+         namedByArgument,
+         {"WMM.pdb"},
+         {false},
+         "Error: the database file WMM.pdb would overwrite the model file\n",
+         {{"WMM.pdb", simpleModel}}},
+        {"the database file is another model file of the run",
+         {{"x.cof", simpleModel}, {"x.pdb", "9\n"}},
+         namedByArgument,
+         {"x.cof", "x.pdb"},
+         {false, false},
+         "Error: the database file x.pdb would overwrite the model file x.pdb\n"
+         "Error: the database file x.pdb would overwrite the model file\n",
+         {{"x.cof", simpleModel}, {"x.pdb", "9\n"}}},
+        {"the database file was written before in the run",
+         {{"WMM.2025.COF", simpleModel}, {"WMM.2020.COF", workedModel()}},
+         namedByArgument,
+         {"WMM.2025.COF", "WMM.2020.COF"},
+         {true, false},
+         "Error: WMM.2020.COF would replace WMM.pdb, written from WMM.2025.COF in this run\n",
+         {{"WMM.2020.COF", workedModel()},
+          {"WMM.2025.COF", simpleModel},
+          {"WMM.pdb", database("WMM", simpleRecord)}}},
+        // Where two refusals apply, the first in their order is said.
+        {"a model name too long of a model file not there",
+         {},
+         namedByArgument,
+         {"abcdefghijklmnop.cof"},
+         {false},
+         "Error: the model name of abcdefghijklmnop.cof is longer than 15 characters\n",
+         {}},
+        {"a database file written before, of a model file not there",
+         {{"WMM.2025.COF", simpleModel}},
+         namedByArgument,
+         {"WMM.2025.COF", "WMM.2020.COF"},
+         {true, false},
+         "Error: WMM.2020.COF would replace WMM.pdb, written from WMM.2025.COF in this run\n",
+         {{"WMM.2025.COF", simpleModel}, {"WMM.pdb", database("WMM", simpleRecord)}}},
+        {"an empty model name of a UTF-16 model file",
+         {{".cof", utf16}},
+         namedByArgument,
+         {".cof"},
+         {false},
+         "Error: the model name of .cof is empty\n",
+         {{".cof", utf16}}},
+        {"a UTF-16 model file that is its own database file",
+         {{"u.pdb", utf16}},
+         namedByArgument,
+         {"u.pdb"},
+         {false},
+         "Error: the database file u.pdb would overwrite the model file\n",
+         {{"u.pdb", utf16}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        writeFiles(c.before);
+        std::vector<char *> args;
+        for (const std::string &name : c.names) {
+            args.push_back(const_cast<char *>(name.c_str()));
+        }
+        NotedFiles written = {nullptr, 0, 0};
+        NotedFiles models = {nullptr, 0, 0};
+        RunNotes notes = {nullptr, nullptr};
+        if (c.namedBy == namedByArgument) {
+            ASSERT_TRUE(noteModelFiles(args.data(), static_cast<int>(args.size()), &models));
+            notes = {&written, &models};
+        }
+        FILE *err = scratchFile();
+        std::vector<bool> got;
+        for (const std::string &name : c.names) {
+            ModelFiles files;
+            bool placed = convertModelFile(name.c_str(), c.namedBy, &notes, &files, err);
+            got.push_back(placed);
+            if (placed) {
+                EXPECT_TRUE(noteWritten(&files, &written));
+                releaseInterruptions();
+            }
+        }
+        forgetNoted(&written);
+        forgetNoted(&models);
+        EXPECT_EQ(got, c.written);
+        EXPECT_EQ(streamText(err), c.err);
+        Files after = c.after;
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(filesHere(), after);
+    }
+    readClock = systemClock;
+}
+
+TEST(Names, OfATypedLineAndOfAnArgument) {
+    enum Where { everywhere, posixOnly, windowsOnly };
+    struct Case {
+        const char *what;
+        NamedBy namedBy;
+        std::string name;
+        std::string modelFile; // the names made, where err is empty
+        std::string modelName;
+        std::string pdbFile;
+        std::string err; // the refusal
+        Where where;
+    } cases[] = {
+        {"a typed name without '.'", namedByTypedLine, "wmm", "wmm.cof", "wmm", "wmm.pdb", "",
+         everywhere},
+        {"a typed name with two dots", namedByTypedLine, "WMM.2025.COF", "WMM.2025.COF", "WMM",
+         "WMM.pdb", "", everywhere},
+        {"the typed model name reaches up to the first '.', in a folder too", namedByTypedLine,
+         "v1.2/wmm", "v1.2/wmm", "v1", "v1.pdb", "", everywhere},
+        {"a typed name beginning with '.'", namedByTypedLine, ".cof", ".cof", "", ".pdb", "",
+         everywhere},
+        {"a typed line with spaces around a model file that lacks them", namedByTypedLine,
+         "  there ", "there.cof", "there", "there.pdb", "", everywhere},
+        {"spaces around a model file that is not there stay", namedByTypedLine, " gone",
+         " gone.cof", " gone", " gone.pdb", "", everywhere},
+        {"a typed line of 20 characters is a path", namedByTypedLine, "models/v1.2/wmm.2025",
+         "models/v1.2/wmm.2025", "wmm", "models/v1.2/wmm.pdb", "", everywhere},
+        {"an absolute path typed", namedByTypedLine, "/data/WMM.COF", "/data/WMM.COF", "WMM",
+         "/data/WMM.pdb", "", posixOnly},
+        {"a path quoted as the shell quotes", namedByTypedLine, "'my models/WMM.COF'",
+         "my models/WMM.COF", "WMM", "my models/WMM.pdb", "", posixOnly},
+        {"an absolute path typed", namedByTypedLine, "C:\\data\\WMM.COF", "C:\\data\\WMM.COF",
+         "WMM", "C:\\data\\WMM.pdb", "", windowsOnly},
+        {"a path in double quotes", namedByTypedLine, "\"my models\\WMM.COF\"",
+         "my models\\WMM.COF", "WMM", "my models\\WMM.pdb", "", windowsOnly},
+        {"a typed name without '.' of 16 characters", namedByTypedLine, "abcdefghijklmnop", "", "",
+         "", "Error: a name without '.' is longer than 15 characters\n", everywhere},
+        {"a typed model name of 16 characters", namedByTypedLine, "abcdefghijklmnop.x", "", "", "",
+         "Error: the model name is longer than 15 characters\n", everywhere},
+        {"an argument without '.'", namedByArgument, "wmm", "wmm.cof", "wmm", "wmm.pdb", "",
+         everywhere},
+        {"an argument in a folder, the database file beside it", namedByArgument,
+         "v1.2/WMM.2025.COF", "v1.2/WMM.2025.COF", "WMM", "v1.2/WMM.pdb", "", everywhere},
+        {"a folder's '.' does not count", namedByArgument, "v1.2/wmm", "v1.2/wmm.cof", "wmm",
+         "v1.2/wmm.pdb", "", everywhere},
+        {"an argument beginning with '.'", namedByArgument, "sub/.cof", "sub/.cof", "", "sub/.pdb",
+         "", everywhere},
+        {"a model name of 15 characters of Windows-1252", namedByArgument,
+         repeated("\xc3\xa9", 15) + ".cof", repeated("\xc3\xa9", 15) + ".cof",
+         repeated("\xc3\xa9", 15), repeated("\xc3\xa9", 15) + ".pdb", "", everywhere},
+        {"a model name of 16 characters", namedByArgument, "abcdefghijklmnop.cof", "", "", "",
+         "Error: the model name of abcdefghijklmnop.cof is longer than 15 characters\n",
+         everywhere},
+        {"a model name that is not UTF-8 text", namedByArgument, "x\xff.cof", "", "", "",
+         "Error: the model name x? is not UTF-8 text\n", posixOnly},
+        {"a path of 4,076 characters", namedByArgument, repeated("d/", 2033) + "abcdefgh.c", "", "",
+         "",
+         "Error: the path " + repeated("d/", 2033) + "abcdefgh.c is longer than 4074 characters\n",
+         everywhere},
+    };
+    ScratchFolder folder;
+    writeFiles({{"there.cof", "9\n"}});
+    for (const Case &c : cases) {
+        if ((c.where == posixOnly && windowsPaths()) ||
+            (c.where == windowsOnly && !windowsPaths())) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        ModelFiles files;
+        FILE *err = scratchFile();
+        bool made = c.namedBy == namedByArgument
+                        ? namesFromArgument(c.name.c_str(), &files, err)
+                        : namesFromTypedLine(c.name.c_str(), c.name.size(), &files, err);
+        EXPECT_EQ(streamText(err), c.err);
+        ASSERT_EQ(made, c.err.empty());
+        if (made) {
+            EXPECT_EQ(files.modelFileName, c.modelFile);
+            EXPECT_EQ(files.posModelName, c.modelName);
+            EXPECT_EQ(files.pdbFileName, c.pdbFile);
+        }
+    }
 }
 
 // The value the test's own option --level took; the program has no option
