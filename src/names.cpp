@@ -174,16 +174,22 @@ bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err) {
     bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
     // A file named by its short name is named after its long one.
     static char base[pathCapacity];
+    bool cut = false;
     if (!fits || !longBaseName(files->modelFileName, base, sizeof base)) {
-        snprintf(base, sizeof base, "%s", baseName(arg));
+        int n = snprintf(base, sizeof base, "%s", baseName(arg));
+        cut = n < 0 || static_cast<size_t>(n) >= sizeof base;
     }
     const char *dot = strchr(base, '.');
     size_t modelNameLen = dot != nullptr ? static_cast<size_t>(dot - base) : strlen(base);
+    // A model name cut short with its last part, perhaps inside a
+    // character, is far longer than the handheld takes: that is said, not
+    // what the cut made of its last character.
+    bool nameCut = cut && dot == nullptr;
     size_t shownLen = 0;
-    if (!modelNameShown(base, modelNameLen, &shownLen, err)) {
+    if (!nameCut && !modelNameShown(base, modelNameLen, &shownLen, err)) {
         return false;
     }
-    if (shownLen > modelNameMax) {
+    if (nameCut || shownLen > modelNameMax) {
         fprintf(err, "Error: the model name of %s is longer than %lu characters\n", arg,
                 static_cast<unsigned long>(modelNameMax));
         return false;

@@ -1487,6 +1487,7 @@ TEST(Conversion, OneModelFileWholeOrNotAtAll) {
 
 TEST(Names, OfATypedLineAndOfAnArgument) {
     enum Where { everywhere, posixOnly, windowsOnly };
+    const std::string cutName = repeated("\xc3\xa9", 2100); // cut inside a character
     struct Case {
         const char *what;
         NamedBy namedBy;
@@ -1539,6 +1540,9 @@ TEST(Names, OfATypedLineAndOfAnArgument) {
          everywhere},
         {"a model name that is not UTF-8 text", namedByArgument, "x\xff.cof", "", "", "",
          "Error: the model name x? is not UTF-8 text\n", posixOnly},
+        {"a last part longer than any path, cut inside a character", namedByArgument, cutName, "",
+         "", "", "Error: the model name of " + cutName + " is longer than 15 characters\n",
+         everywhere},
         {"a path of 4,076 characters", namedByArgument, repeated("d/", 2033) + "abcdefgh.c", "", "",
          "",
          "Error: the path " + repeated("d/", 2033) + "abcdefgh.c is longer than 4074 characters\n",
