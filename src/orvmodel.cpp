@@ -55,9 +55,9 @@ static bool outputWritten() {
 // that is said once, and the files that follow are still converted.
 static bool outputLost = false;
 
-// Converts one model file and says how it went: its warnings and the
-// closing messages, or its one error. True when the database file was
-// written and the messages could be; *written tells the first alone.
+// Converts one model file, which says its warnings or its one error, and
+// says what was written: the closing messages. True when the database file
+// was written and the messages could be; *written tells the first alone.
 static bool convertAndTell(const char *name, NamedBy namedBy, const RunNotes *notes,
                            ModelFiles *files, bool *written) {
     *written = convertModelFile(name, namedBy, notes, files, stderr);
