@@ -2014,6 +2014,13 @@ TEST(CommandLine, Options) {
          "Error: option --info takes no value\n" + tryHelp,
          2,
          {{"a.pdb", nullptr, ""}}},
+        {"an unknown option before --help decides the run: no help",
+         {file("a.cof", simpleModel)},
+         {"--bogus", "--help", "a.cof"},
+         "",
+         "Error: unknown option --bogus\n" + tryHelp,
+         2,
+         {{"a.pdb", nullptr, ""}}},
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);
