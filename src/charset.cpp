@@ -70,6 +70,25 @@ void showableName(char *name) {
     *out = '\0';
 }
 
+const char *shownName(const char *name, ShownName *shown) {
+    size_t n = strlen(name);
+    size_t cut = n;
+    if (n > shownNameMax) {
+        // Not inside a character: back to its first byte.
+        cut = shownNameMax;
+        for (int i = 0; i < 3 && (static_cast<unsigned char>(name[cut]) & 0xC0u) == 0x80u; i++) {
+            cut--;
+        }
+    }
+    memcpy(shown->text, name, cut);
+    shown->text[cut] = '\0';
+    showableName(shown->text);
+    if (cut < n) {
+        strcat(shown->text, "...");
+    }
+    return shown->text;
+}
+
 size_t characterCount(const char *text) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
     size_t n = strlen(text);

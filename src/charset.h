@@ -15,6 +15,20 @@ size_t utf8Decode(const unsigned char *s, size_t n, unsigned long *code);
 // part of a character in UTF-8.
 void showableName(char *name);
 
+// The most bytes of a name that a message shows, as many as the longest
+// path; a longer name (an argument can be) is cut there.
+const size_t shownNameMax = 4096;
+// A name as a message shows it, made by shownName.
+struct ShownName {
+    char text[shownNameMax + 4];
+};
+// A copy of name in shown made safe as showableName makes it, cut after at
+// most shownNameMax bytes, a character whole, with "..." where it is
+// longer; returns shown->text. Every name or path a message prints goes
+// through it, so that a file name holding an escape sequence or a line end
+// cannot clear the screen or fake a line of the program's own.
+const char *shownName(const char *name, ShownName *shown);
+
 // The characters of UTF-8 text, each byte that is not part of one counted
 // as one.
 size_t characterCount(const char *text);

@@ -1134,6 +1134,28 @@ TEST(Names, ShownOnATerminal) {
         strcpy(name, c.name);
         showableName(name);
         EXPECT_STREQ(name, c.shown) << c.name;
+        // A message's copy follows the same rule, and leaves the name as it was.
+        ShownName shown;
+        strcpy(name, c.name);
+        EXPECT_STREQ(shownName(name, &shown), c.shown) << c.name;
+        EXPECT_STREQ(name, c.name);
+    }
+    // A name longer than a message shows is cut, a character whole.
+    struct Long {
+        std::string name;
+        std::string shown;
+    } longOnes[] = {
+        {std::string(shownNameMax, 'a'), std::string(shownNameMax, 'a')},
+        {std::string(shownNameMax + 1, 'a'), std::string(shownNameMax, 'a') + "..."},
+        {std::string(shownNameMax - 1, 'a') + "\xc3\xa9",
+         std::string(shownNameMax - 1, 'a') + "..."},
+        {"\x1b" + std::string(shownNameMax - 2, 'a') + "\xe2\x82\xac",
+         "?" + std::string(shownNameMax - 2, 'a') + "..."},
+        {std::string(shownNameMax - 1, 'a') + "\n\n", std::string(shownNameMax - 1, 'a') + "?..."},
+    };
+    for (const Long &c : longOnes) {
+        ShownName shown;
+        EXPECT_EQ(shownName(c.name.c_str(), &shown), c.shown) << c.name.size();
     }
 }
 
