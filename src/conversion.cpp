@@ -2,6 +2,7 @@
 // refusals in one order, the write whole or not at all, and its warnings.
 #include "conversion.h"
 
+#include "charset.h"
 #include "modelcheck.h"
 #include "names.h"
 #include "pdb.h"
@@ -13,26 +14,28 @@
 
 // Reports why convert failed, naming the file at fault.
 static void reportConvertFailure(const ConvertResult *result, const ModelFiles *files, FILE *err) {
+    ShownName model;
+    const char *modelFileName = shownName(files->modelFileName, &model);
+    ShownName pdb;
     switch (result->status) {
     case convertEmpty:
-        fprintf(err, "Error: %s is empty\n", files->modelFileName);
+        fprintf(err, "Error: %s is empty\n", modelFileName);
         break;
     case convertLineTooLong:
-        fprintf(err, "Error: %s line %llu is longer than %lu characters\n", files->modelFileName,
+        fprintf(err, "Error: %s line %llu is longer than %lu characters\n", modelFileName,
                 result->line, static_cast<unsigned long>(lineCapacity - 1));
         break;
     case convertNulByte:
-        fprintf(err, "Error: %s line %llu contains a NUL byte\n", files->modelFileName,
-                result->line);
+        fprintf(err, "Error: %s line %llu contains a NUL byte\n", modelFileName, result->line);
         break;
     case convertReadError:
-        fprintf(err, "Error: could not read %s\n", files->modelFileName);
+        fprintf(err, "Error: could not read %s\n", modelFileName);
         break;
     case convertWriteError:
     // Never reached: only a failure is reported. It stands here so that the
     // switch names every status, and a new one left out is a warning.
     case convertDone:
-        fprintf(err, "Error: could not write %s\n", files->pdbFileName);
+        fprintf(err, "Error: could not write %s\n", shownName(files->pdbFileName, &pdb));
         break;
     }
 }
@@ -45,33 +48,37 @@ static FILE *openModel(const ModelFiles *files, TextFile *model, FILE *err) {
     OpenStatus opened = openMissing;
     char matches[1024];
     FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
+    ShownName shown;
+    const char *modelFileName = shownName(files->modelFileName, &shown);
     if (opened == openAmbiguous) {
-        fprintf(err, "Error: %s matches more than one file: %s\n", files->modelFileName, matches);
+        showableName(matches);
+        fprintf(err, "Error: %s matches more than one file: %s\n", modelFileName, matches);
         return nullptr;
     }
     if (opened == openRefused) {
-        fprintf(err, "Error: could not open %s: %s\n", files->modelFileName, failureReason());
+        fprintf(err, "Error: could not open %s: %s\n", modelFileName, failureReason());
         return nullptr;
     }
     if (inFile == nullptr) {
-        fprintf(err, "Error: could not find %s\n", files->modelFileName);
+        fprintf(err, "Error: could not find %s\n", modelFileName);
         return nullptr;
     }
     if (modelNameIsEmpty(files)) {
-        fprintf(err, "Error: the model name of %s is empty\n", files->modelFileName);
+        fprintf(err, "Error: the model name of %s is empty\n", modelFileName);
         fclose(inFile);
         return nullptr;
     }
     if (isSameFile(inFile, files->pdbFileName)) {
+        ShownName pdb;
         fprintf(err, "Error: the database file %s would overwrite the model file\n",
-                files->pdbFileName);
+                shownName(files->pdbFileName, &pdb));
         fclose(inFile);
         return nullptr;
     }
     textOpen(model, inFile, textBufferSize);
     TextEncoding encoding = textByteOrderMark(model);
     if (encoding == textUtf16 || encoding == textUtf32) {
-        fprintf(err, "Error: %s is %s text; save it as ANSI or UTF-8 text\n", files->modelFileName,
+        fprintf(err, "Error: %s is %s text; save it as ANSI or UTF-8 text\n", modelFileName,
                 encoding == textUtf16 ? "UTF-16" : "UTF-32");
         fclose(inFile);
         return nullptr;
@@ -93,8 +100,10 @@ static bool writeDatabase(const ModelFiles *files, FILE *inFile, TextFile *model
     if (resolveLinks(files->pdbFileName, target, sizeof target)) {
         outFile = createTempFile(target, tempName, sizeof tempName);
     }
+    ShownName shown;
+    const char *pdbFileName = shownName(files->pdbFileName, &shown);
     if (outFile == nullptr) {
-        fprintf(err, "Error: could not create %s: %s\n", files->pdbFileName, failureReason());
+        fprintf(err, "Error: could not create %s: %s\n", pdbFileName, failureReason());
         fclose(inFile);
         return false;
     }
@@ -126,21 +135,22 @@ static bool writeDatabase(const ModelFiles *files, FILE *inFile, TextFile *model
     if (result->status != convertDone) {
         reportConvertFailure(result, files, err);
     } else if (!replaceFile(tempName, target)) {
-        fprintf(err, "Error: could not create %s: %s\n", files->pdbFileName, failureReason());
+        fprintf(err, "Error: could not create %s: %s\n", pdbFileName, failureReason());
     } else {
         placed = true;
     }
     if (!placed) {
         closeFolder(&folder);
         if (!removeTempFile(tempName)) {
-            fprintf(err, "Error: could not remove the incomplete %s\n", tempName);
+            ShownName temp;
+            fprintf(err, "Error: could not remove the incomplete %s\n", shownName(tempName, &temp));
         }
         return false;
     }
     // The new name on the disk too: until then a crash could bring back the
     // earlier file, or no file at all.
     if (!syncFolder(&folder)) {
-        fprintf(err, "Error: could not write %s\n", files->pdbFileName);
+        fprintf(err, "Error: could not write %s\n", pdbFileName);
         releaseInterruptions();
         return false;
     }
@@ -179,7 +189,9 @@ bool convertModelFile(const char *name, NamedBy namedBy, const RunNotes *notes, 
     }
     // A device, a FIFO or a socket is never replaced by a file.
     if (isSpecialFile(files->pdbFileName)) {
-        fprintf(err, "Error: the database file %s is not a regular file\n", files->pdbFileName);
+        ShownName pdb;
+        fprintf(err, "Error: the database file %s is not a regular file\n",
+                shownName(files->pdbFileName, &pdb));
         fclose(inFile);
         return false;
     }
@@ -190,9 +202,10 @@ bool convertModelFile(const char *name, NamedBy namedBy, const RunNotes *notes, 
         return false;
     }
     // What the handheld would misread; the database file is written as it is.
-    reportModelCheck(&check, files->modelFileName, err);
+    ShownName shown;
+    reportModelCheck(&check, shownName(files->modelFileName, &shown), err);
     if (!result.terminated) {
-        fprintf(err, "Warning: %s has no terminator line\n", files->modelFileName);
+        fprintf(err, "Warning: %s has no terminator line\n", shown.text);
     }
     if (result.recordSize > pdbMaxRecordSize) {
         fprintf(err, "Warning: the record is %llu bytes long; the handheld holds at most %lu\n",

@@ -235,23 +235,29 @@ InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *
     OpenStatus opened = openMissing;
     char matches[1024];
     FILE *file = openModelFile(path, &opened, matches, sizeof matches);
+    ShownName shown;
     if (opened == openAmbiguous) {
-        fprintf(err, "Error: %s matches more than one file: %s\n", path, matches);
+        showableName(matches);
+        fprintf(err, "Error: %s matches more than one file: %s\n", shownName(path, &shown),
+                matches);
         return {false, false};
     }
     if (file == nullptr) {
-        fprintf(err, "Error: could not read %s\n", path);
+        fprintf(err, "Error: could not read %s\n", shownName(path, &shown));
         return {false, false};
     }
     InfoResult result = reportDatabase(file, path, separate, out, err);
     if (fclose(file) != 0 && result.shown) {
-        fprintf(err, "Error: could not read %s\n", path);
+        fprintf(err, "Error: could not read %s\n", shownName(path, &shown));
         result.sound = false;
     }
     return result;
 }
 
 InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out, FILE *err) {
+    // The file's name as every line of the report shows it.
+    ShownName shown;
+    path = shownName(path, &shown);
     static RecordReading r; // kept off the stack
     recordStart(&r);
     PDBInfo info;
@@ -285,7 +291,8 @@ bool reportDatabaseFiles(char *const *files, int fileCount, FILE *out, FILE *err
     for (int i = 0; i < fileCount; i++) {
         ArgumentFiles named;
         if (!expandArgument(files[i], &named)) {
-            fprintf(err, "Error: could not find %s\n", files[i]);
+            ShownName shown;
+            fprintf(err, "Error: could not find %s\n", shownName(files[i], &shown));
             sound = false;
         }
         for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {

@@ -58,8 +58,9 @@ static bool namesStream(const char *path, FILE *err) {
     if (!namesFileStream(path)) {
         return false;
     }
+    ShownName shown;
     fprintf(err, "Error: %s holds a ':' past its drive, which names a stream inside a file\n",
-            path);
+            shownName(path, &shown));
     return true;
 }
 
@@ -190,15 +191,17 @@ bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err) {
         return false;
     }
     if (nameCut || shownLen > modelNameMax) {
-        fprintf(err, "Error: the model name of %s is longer than %lu characters\n", arg,
-                static_cast<unsigned long>(modelNameMax));
+        ShownName shown;
+        fprintf(err, "Error: the model name of %s is longer than %lu characters\n",
+                shownName(arg, &shown), static_cast<unsigned long>(modelNameMax));
         return false;
     }
     int m = snprintf(files->pdbFileName, sizeof files->pdbFileName, "%.*s%.*s.pdb",
                      static_cast<int>(folderLen), arg, static_cast<int>(modelNameLen), base);
     if (strlen(arg) > longestPath || !fits || m < 0 ||
         static_cast<size_t>(m) >= sizeof files->pdbFileName) {
-        fprintf(err, "Error: the path %s is longer than %lu characters\n", arg,
+        ShownName shown;
+        fprintf(err, "Error: the path %s is longer than %lu characters\n", shownName(arg, &shown),
                 static_cast<unsigned long>(longestPath));
         return false;
     }
@@ -261,9 +264,12 @@ bool writtenBefore(const ModelFiles *files, const NotedFiles *written, FILE *err
         const NotedFile *earlier = &written->notes[i];
         if (strcmp(earlier->names, files->pdbFileName) == 0 ||
             (identified && isNoted(earlier, &id))) {
+            ShownName model;
+            ShownName pdb;
+            ShownName first;
             fprintf(err, "Error: %s would replace %s, written from %s in this run\n",
-                    files->modelFileName, files->pdbFileName,
-                    earlier->names + strlen(earlier->names) + 1);
+                    shownName(files->modelFileName, &model), shownName(files->pdbFileName, &pdb),
+                    shownName(earlier->names + strlen(earlier->names) + 1, &first));
             return true;
         }
     }
@@ -301,8 +307,10 @@ bool overwritesModelFile(const ModelFiles *files, const NotedFiles *models, FILE
     }
     for (size_t i = 0; i < models->count; i++) {
         if (isNoted(&models->notes[i], &id)) {
+            ShownName pdb;
+            ShownName model;
             fprintf(err, "Error: the database file %s would overwrite the model file %s\n",
-                    files->pdbFileName, models->notes[i].names);
+                    shownName(files->pdbFileName, &pdb), shownName(models->notes[i].names, &model));
             return true;
         }
     }

@@ -64,14 +64,17 @@ static bool convertAndTell(const char *name, NamedBy namedBy, const RunNotes *no
     if (!*written) {
         return false;
     }
-    printf("\n%s model is now ready to be loaded into your Palm OS.\n", files->posModelName);
-    printf("Use your Palm Desktop to install %s.\n", files->pdbFileName);
+    ShownName model;
+    ShownName pdb;
+    printf("\n%s model is now ready to be loaded into your Palm OS.\n",
+           shownName(files->posModelName, &model));
+    printf("Use your Palm Desktop to install %s.\n", shownName(files->pdbFileName, &pdb));
     bool shown = outputWritten();
     if (!shown && !outputLost) {
         fprintf(stderr,
                 "Error: could not write to standard output; %s was written, but its "
                 "messages were lost\n",
-                files->pdbFileName);
+                pdb.text);
         outputLost = true;
     }
     // All is said: an interruption held since the file took its place may
@@ -172,7 +175,8 @@ static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
     for (int i = 0; i < fileCount && !outOfMemory; i++) {
         ArgumentFiles named;
         if (!expandArgument(files[i], &named)) {
-            fprintf(stderr, "Error: could not find %s\n", files[i]);
+            ShownName shown;
+            fprintf(stderr, "Error: could not find %s\n", shownName(files[i], &shown));
             status = exitFailed;
         }
         for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
@@ -197,6 +201,7 @@ int main(int argc, char **argv) {
     takeArguments(&argc, &argv);
     Request request;
     readCommandLine(argc, argv, programOptions, programOptionCount, &request);
+    ShownName shown; // the option at fault, as a message shows it
     switch (request.action) {
     case actionHelp:
         printUsage();
@@ -205,15 +210,16 @@ int main(int argc, char **argv) {
         printf("orvmodel %s\n", ORVMODEL_VERSION);
         return endPrinting();
     case actionUnknownOption:
-        fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n", request.badOption);
+        fprintf(stderr, "Error: unknown option %s\nTry 'orvmodel --help'.\n",
+                shownName(request.badOption, &shown));
         return exitUsage;
     case actionMissingValue:
         fprintf(stderr, "Error: option %s needs a value\nTry 'orvmodel --help'.\n",
-                request.badOption);
+                shownName(request.badOption, &shown));
         return exitUsage;
     case actionExtraValue:
         fprintf(stderr, "Error: option %s takes no value\nTry 'orvmodel --help'.\n",
-                request.badOption);
+                shownName(request.badOption, &shown));
         return exitUsage;
     case actionConvert:
         break;

@@ -934,6 +934,23 @@ TEST(Dialogue, RefusedInput) {
          "Error: the model name of .cof is empty\n",
          1,
          {{".pdb", nullptr, ""}}},
+        {"an escape sequence typed is shown as '?'",
+         {},
+         "x.\x1b[2J\n",
+         noFiles,
+         failed,
+         "Error: could not find x.?[2J\n",
+         1,
+         {}},
+        {"names that match are shown as the listing shows them",
+         {file("w.\x1b[1m", simpleModel), file("W.\x1b[1M", simpleModel)},
+         "w.\x1b[1M\n",
+         noFiles,
+         failed,
+         "Error: w.?[1M matches more than one file: W.?[1M, w.?[1m\n",
+         1,
+         {{"w.pdb", nullptr, ""}},
+         posixOnly},
         {"the neighbours of Z and z are no letters",
          {file("a{.cof", simpleModel)},
          "a[\n",
@@ -1858,6 +1875,35 @@ TEST(CommandLine, ModelFilesNamed) {
          1,
          {{"x\ny.pdb", nullptr, ""}},
          posixOnly},
+        // A path in a message shows control characters and bytes outside
+        // UTF-8 as '?', as the listing does: a file name cannot clear the
+        // screen, recolour it or fake a line of the program's own.
+        {"paths holding escape sequences are shown with '?' in every message",
+         {file("w.\x1b[2J.cof", "2025.0 M\n 1 0 1.5 0 0\n 1 1 2.5 0 0 0\n9\n"),
+          dir("d\x1b]0;t\x07"),
+          file("d\x1b]0;t\x07/v.cof", "2025.0 M\n 1 0 1.5 0 0 0\n 1 1 2.5 0 0 0\n"),
+          file("e.\x1b[31m\xff.cof", "")},
+         {"w.\x1b[2J.cof", "d\x1b]0;t\x07/v.cof", "e.\x1b[31m\xff.cof", "n.\x1b[1A\xc2\x9b.cof"},
+         title + closing("w", "w.pdb") + closing("v", "d?]0;t?/v.pdb"),
+         "Warning: w.?[2J.cof line 2: the line holds 5 fields, not 6\n"
+         "Warning: d?]0;t?/v.cof has no terminator line\n"
+         "Error: e.?[31m?.cof is empty\n"
+         "Error: could not find n.?[1A?.cof\n",
+         1,
+         {{"w.pdb", "w", "2025.0 M 1 0 1.5 0 0  1 1 2.5 0 0 0 9\n"},
+          {"d\x1b]0;t\x07/v.pdb", "v", "2025.0 M 1 0 1.5 0 0 0  1 1 2.5 0 0 0 "},
+          {"e.pdb", nullptr, ""}},
+         posixOnly},
+        {"paths holding line ends cannot fake a line of their own",
+         {file("x.\nError: y.cof", ""), dir("f\n"), file("f\n/z.cof", simpleModel)},
+         {"x.\nError: y.cof", "f\n/z.cof", "f\n/..\nq.cof", "a.\r\n.cof"},
+         title + closing("z", "f?/z.pdb"),
+         "Error: x.?Error: y.cof is empty\n"
+         "Error: could not find f?/..?q.cof\n"
+         "Error: could not find a.??.cof\n",
+         1,
+         {{"x.pdb", nullptr, ""}, {"f\n/z.pdb", "z", simpleRecord}},
+         posixOnly},
         {"a database file that is a link to another model file of the run",
          {file("x.cof", simpleModel), file("y.cof", wmmModel), {Entry::symlink, "x.pdb", "y.cof"}},
          {"x.cof", "y.cof"},
@@ -2014,6 +2060,13 @@ TEST(CommandLine, Options) {
          "Error: option --info takes no value\n" + tryHelp,
          2,
          {{"a.pdb", nullptr, ""}}},
+        {"an unknown option is shown as names are",
+         {},
+         {"-\x1b[2J"},
+         "",
+         "Error: unknown option -?[2J\n" + tryHelp,
+         2,
+         {}},
         {"an unknown option before --help decides the run: no help",
          {file("a.cof", simpleModel)},
          {"--bogus", "--help", "a.cof"},
@@ -2123,6 +2176,8 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     if (!onWindows) {
         writeFile(scratch.path("Two.pdb"), wmm);
         writeFile(scratch.path("TWO.pdb"), wmm);
+        writeFile(scratch.path("a\x1b[2J.pdb"), worked);
+        writeFile(scratch.path("fake\n  version.pdb"), "");
     }
     struct Row {
         const char *what;
@@ -2172,6 +2227,21 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
          wmmReport,
          "Error: empty.pdb is empty: not a Palm database file\n",
          1},
+        // Paths shown as the listing shows names: an escape sequence or a
+        // line end in a file's name cannot clear the screen or fake a line
+        // of the report.
+        {"names holding an escape sequence or a line end",
+         {"--info", "a\x1b[2J.pdb", "fake\n  version.pdb", "none\x1b[1A\xff.pdb"},
+         infoReport("a?[2J.pdb", worked, "abc", "MODEL-X, epoch 10.5",
+                    "3 sets of six fields, degrees 1 to 10, out of order"),
+         "Warning: a?[2J.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 "
+         "belongs\n"
+         "Warning: a?[2J.pdb: coefficient set 3: the terminator comes after degree 10, order 0; "
+         "degree 10 runs to order 10\n"
+         "Error: fake?  version.pdb is empty: not a Palm database file\n"
+         "Error: could not read none?[1A?.pdb\n",
+         1,
+         posixOnly},
         // Options: -- ends them; a run without a file is a usage error.
         {"a file after --", {"--info", "--", "-x.pdb"}, "", "Error: could not read -x.pdb\n", 1},
         {"no file",

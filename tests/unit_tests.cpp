@@ -1563,7 +1563,9 @@ TEST(Names, OfATypedLineAndOfAnArgument) {
         {"a model name that is not UTF-8 text", namedByArgument, "x\xff.cof", "", "", "",
          "Error: the model name x? is not UTF-8 text\n", posixOnly},
         {"a last part longer than any path, cut inside a character", namedByArgument, cutName, "",
-         "", "", "Error: the model name of " + cutName + " is longer than 15 characters\n",
+         "", "",
+         "Error: the model name of " + repeated("\xc3\xa9", 2048) +
+             "... is longer than 15 characters\n",
          everywhere},
         {"a path of 4,076 characters", namedByArgument, repeated("d/", 2033) + "abcdefgh.c", "", "",
          "",
