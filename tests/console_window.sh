@@ -111,16 +111,20 @@ fi
 rm abc.pdb
 
 # A character split between two 4 KiB pieces of the console's output
-# reaches it whole: a message of some 30 KB, the path of a folder of 10,000
-# euro signs (three bytes each), so that the pieces' ends cannot all fall
-# between characters; in a UTF-8 locale, where the terminal shows each
-# character the console holds as it is and a broken one as U+FFFD.
+# reaches it whole: three messages of some 4.1 KB, each naming a path of a
+# folder of 10,000 euro signs (three bytes each) as a message shows a path,
+# its first 4096 bytes, a character whole; one after no letter, one after
+# "x", one after "xy", so that the pieces' ends cannot all fall between
+# characters; in a UTF-8 locale, where the terminal shows each character the
+# console holds as it is and a broken one as U+FFFD.
 euros=$(printf '%10000s' '' | sed 's/ /€/g')
-(sleep 4; printf '\r'; sleep 1) | (LC_ALL=C.UTF-8 && export LC_ALL && in_console split.out "$euros/x") &&
-    fail "a path of 30,002 bytes accepted"
-# The console may draw a line again as it scrolls: at least as many.
+(sleep 4; printf '\r'; sleep 1) |
+    (LC_ALL=C.UTF-8 && export LC_ALL && in_console split.out "$euros/x" "x$euros/x" "xy$euros/x") &&
+    fail "paths of 30,002 bytes accepted"
+# 1365, 1365 and 1364 of them fit in 4096 bytes with their letters. The
+# console may draw a line again as it scrolls: at least as many.
 shown=$(screen split.out | grep -o '€' | wc -l)
-[ "$shown" -ge 10000 ] || fail "$shown euro signs of the 10,000 of the message in the console"
+[ "$shown" -ge 4094 ] || fail "$shown euro signs of the 4,094 of the messages in the console"
 broken=$(screen split.out | grep -o "?\|$(printf '\357\277\275')" | wc -l)
 [ "$broken" -eq 0 ] || fail "$broken characters broken in the console"
 
