@@ -291,8 +291,8 @@ bool reportDatabaseFiles(char *const *files, int fileCount, FILE *out, FILE *err
     for (int i = 0; i < fileCount; i++) {
         ArgumentFiles named;
         if (!expandArgument(files[i], &named)) {
-            ShownName shown;
-            fprintf(err, "Error: could not find %s\n", shownName(files[i], &shown));
+            ShownName name;
+            fprintf(err, "Error: could not find %s\n", shownName(files[i], &name));
             sound = false;
         }
         for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
