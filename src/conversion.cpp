@@ -12,10 +12,10 @@
 
 #include <cstring>
 
-// Reports why convert failed, naming the file at fault.
-static void reportConvertFailure(const ConvertResult *result, const ModelFiles *files, FILE *err) {
+void reportConvertFailure(const ConvertResult *result, const char *modelFile,
+                          const char *pdbFile, FILE *err) {
     ShownName model;
-    const char *modelFileName = shownName(files->modelFileName, &model);
+    const char *modelFileName = shownName(modelFile, &model);
     ShownName pdb;
     switch (result->status) {
     case convertEmpty:
@@ -35,7 +35,7 @@ static void reportConvertFailure(const ConvertResult *result, const ModelFiles *
     // Never reached: only a failure is reported. It stands here so that the
     // switch names every status, and a new one left out is a warning.
     case convertDone:
-        fprintf(err, "Error: could not write %s\n", shownName(files->pdbFileName, &pdb));
+        fprintf(err, "Error: could not write %s\n", shownName(pdbFile, &pdb));
         break;
     }
 }
@@ -133,7 +133,7 @@ static bool writeDatabase(const ModelFiles *files, FILE *inFile, TextFile *model
         result->status = convertWriteError;
     }
     if (result->status != convertDone) {
-        reportConvertFailure(result, files, err);
+        reportConvertFailure(result, files->modelFileName, files->pdbFileName, err);
     } else if (!replaceFile(tempName, target)) {
         fprintf(err, "Error: could not create %s: %s\n", pdbFileName, failureReason());
     } else {

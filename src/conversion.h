@@ -6,6 +6,7 @@
 #define ORVMODEL_CONVERSION_H
 
 #include "names.h"
+#include "record.h"
 
 #include <cstdio>
 
@@ -32,5 +33,10 @@ struct RunNotes {
 // was written and calls releaseInterruptions.
 bool convertModelFile(const char *name, NamedBy namedBy, const RunNotes *notes, ModelFiles *files,
                       FILE *err);
+
+// Why the reading of a model file, or the write of its database file,
+// failed (result's status, never convertDone), on err: one "Error: " line.
+void reportConvertFailure(const ConvertResult *result, const char *modelFileName,
+                          const char *pdbFileName, FILE *err);
 
 #endif

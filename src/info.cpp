@@ -2,11 +2,13 @@
 #include "info.h"
 
 #include "charset.h"
+#include "fieldreport.h"
 #include "modelcheck.h"
 #include "pdb.h"
 #include "platform.h"
 #include "recordreader.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -73,37 +75,6 @@ const char *otherKind(const PDBInfo *info, char *why, size_t size) {
     return nullptr;
 }
 
-void reportError(FILE *err, const char *path, PDBStatus status, const PDBInfo *info) {
-    switch (status) {
-    case pdbNotDatabase:
-        fprintf(err, "Error: %s is %snot a Palm database file\n", path,
-                info->fileSize == 0 ? "empty: " : "");
-        break;
-    case pdbCutShort:
-        fprintf(err,
-                "Error: %s is cut short: it ends inside the database header (%llu of %lu bytes)\n",
-                path, info->fileSize, static_cast<unsigned long>(sizeof(PDBHeader)));
-        break;
-    case pdbListCut:
-        fprintf(err, "Error: %s: the record list runs past the end of the file\n", path);
-        break;
-    case pdbListOutside:
-        fprintf(err, "Error: %s: the record list points outside the file\n", path);
-        break;
-    case pdbRecordTooBig:
-        fprintf(err,
-                "Error: %s: a record is larger than the file (the record list is out of order)\n",
-                path);
-        break;
-    case pdbReadFailed:
-    // Never reached: only a failure is reported. It stands here so that the
-    // switch names every status, and a new one left out is a warning.
-    case pdbDone:
-        fprintf(err, "Error: could not read %s\n", path);
-        break;
-    }
-}
-
 // What the header tells: the name, type and creator, whether the file is a
 // model database (kind is nullptr) or not, the version and the times.
 void printHeader(FILE *out, const char *path, const PDBInfo *info, const char *kind) {
@@ -139,7 +110,8 @@ void printRecordSize(FILE *out, const PDBInfo *info) {
     fprintf(out, ")\n");
 }
 
-// The model's name and epoch, the record's first two fields.
+// The model's name and epoch, the record's first two fields, and the years
+// the model is valid for where the epoch is a number.
 void printModel(FILE *out, const RecordReading *r) {
     fprintf(out, "  model           ");
     if (r->fields == 0) {
@@ -154,6 +126,12 @@ void printModel(FILE *out, const RecordReading *r) {
         printField(out, &r->epoch);
     }
     fprintf(out, "\n");
+    if (r->fields > 0 && isNumber(&r->epoch.number) && !isCut(&r->epoch)) {
+        char epoch[fieldKept + 1];
+        memcpy(epoch, r->epoch.text, r->epoch.kept);
+        epoch[r->epoch.kept] = '\0';
+        printModelYears(out, strtod(epoch, nullptr));
+    }
 }
 
 // The coefficient sets: how many, the range of their degrees, whether they
@@ -229,6 +207,37 @@ bool reportRecordFaults(FILE *err, const char *path, const PDBInfo *info, const 
 
 } // namespace
 
+void reportDatabaseError(FILE *err, const char *path, PDBStatus status, const PDBInfo *info) {
+    switch (status) {
+    case pdbNotDatabase:
+        fprintf(err, "Error: %s is %snot a Palm database file\n", path,
+                info->fileSize == 0 ? "empty: " : "");
+        break;
+    case pdbCutShort:
+        fprintf(err,
+                "Error: %s is cut short: it ends inside the database header (%llu of %lu bytes)\n",
+                path, info->fileSize, static_cast<unsigned long>(sizeof(PDBHeader)));
+        break;
+    case pdbListCut:
+        fprintf(err, "Error: %s: the record list runs past the end of the file\n", path);
+        break;
+    case pdbListOutside:
+        fprintf(err, "Error: %s: the record list points outside the file\n", path);
+        break;
+    case pdbRecordTooBig:
+        fprintf(err,
+                "Error: %s: a record is larger than the file (the record list is out of order)\n",
+                path);
+        break;
+    case pdbReadFailed:
+    // Never reached: only a failure is reported. It stands here so that the
+    // switch names every status, and a new one left out is a warning.
+    case pdbDone:
+        fprintf(err, "Error: could not read %s\n", path);
+        break;
+    }
+}
+
 InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *err) {
     // Found as a conversion finds its model file: where no file has the name
     // as written, the one whose name differs from it in letter case alone.
@@ -263,7 +272,7 @@ InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out
     PDBInfo info;
     PDBStatus status = readDatabase(file, &info, recordRead, &r);
     if (status != pdbDone) {
-        reportError(err, path, status, &info);
+        reportDatabaseError(err, path, status, &info);
         return {false, false};
     }
     if (separate) {

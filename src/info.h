@@ -3,6 +3,8 @@
 #ifndef ORVMODEL_INFO_H
 #define ORVMODEL_INFO_H
 
+#include "pdb.h"
+
 #include <cstdio>
 
 struct InfoResult {
@@ -16,6 +18,10 @@ struct InfoResult {
 InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *err);
 // The same for the database file open on file, named path in the report.
 InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out, FILE *err);
+
+// Why the database file path could not be read, as status and info tell,
+// on err: one "Error: " line.
+void reportDatabaseError(FILE *err, const char *path, PDBStatus status, const PDBInfo *info);
 
 // Reports on each database file named in turn (on Windows, each file a
 // pattern among them matches), a blank line between; one that fails does

@@ -9,6 +9,14 @@ static void takeInfo(Request *request, const char *) {
     request->info = true;
 }
 
+static void takeField(Request *request, const char *value) {
+    request->field = value;
+}
+
+static void takeDate(Request *request, const char *value) {
+    request->date = value;
+}
+
 static void takeHelp(Request *request, const char *) {
     request->action = actionHelp;
 }
@@ -18,8 +26,8 @@ static void takeVersion(Request *request, const char *) {
 }
 
 const Option programOptions[] = {
-    {"--info", "-i", false, takeInfo},
-    {"--help", "-h", false, takeHelp},
+    {"--info", "-i", false, takeInfo},       {"--field", "-F", true, takeField},
+    {"--date", nullptr, true, takeDate},     {"--help", "-h", false, takeHelp},
     {"--version", "-V", false, takeVersion},
 };
 const size_t programOptionCount = sizeof programOptions / sizeof programOptions[0];

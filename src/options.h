@@ -11,14 +11,16 @@
 enum ExitStatus {
     // Every database file was written, possibly with a warning; with --info,
     // every file is a model database in which no fault was found; the help
-    // or the version was printed.
+    // or the version was printed; with --field, the field was computed at
+    // every place (possibly with a warning).
     exitDone = 0,
     // Any failure, said on standard error; with several files named, the
     // others were still converted.
     exitFailed = 1,
     // A command line that asks for nothing the program can do (an unknown
     // option, an option's value missing or given where it takes none, --info
-    // without a file): nothing was converted.
+    // without a file, a place or a date of --field that is none): nothing was
+    // converted, nothing computed.
     exitUsage = 2,
 };
 
@@ -37,6 +39,8 @@ struct Request {
     Action action = actionConvert;
     const char *badOption = nullptr; // the option at fault, as its message names it
     bool info = false;               // --info: the files are database files to report on
+    const char *field = nullptr;     // --field: the place, "LAT,LON[,HEIGHT]" or "-", as written
+    const char *date = nullptr;      // --date: the date of the field, as written
     char **files = nullptr;          // the files named, in their order
     int fileCount = 0;
 };

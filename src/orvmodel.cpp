@@ -8,10 +8,17 @@
 // there.
 #include "charset.h"
 #include "conversion.h"
+#include "field.h"
+#include "fieldinput.h"
+#include "fieldreport.h"
+#include "fieldsource.h"
 #include "info.h"
+#include "modelcheck.h"
 #include "names.h"
 #include "options.h"
+#include "pdb.h"
 #include "platform.h"
+#include "record.h"
 #include "textfile.h"
 
 #include <cstdlib>
@@ -163,6 +170,236 @@ static void printUsage() {
            "--info without a FILE.\n");
 }
 
+// The model of --field, read from one file at a time (some 290 KB: kept off
+// the stack).
+static FieldModel fieldModel;
+
+// True when path names a database file: its name ends in ".pdb", in any
+// letter case.
+static bool isDatabaseName(const char *path) {
+    size_t len = strlen(path);
+    const char *ext = ".pdb";
+    if (len < 4) {
+        return false;
+    }
+    for (size_t i = 0; i < 4; i++) {
+        char c = path[len - 4 + i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ext[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the model of --field from the file at path into fieldModel: a
+// database file (a name ending in ".pdb") as --info reads it, its record
+// field by field; any other a model file, found and read as a conversion
+// reads it. The model check's warnings are said first; true when the
+// coefficients could be read, else an error is said.
+static bool readFieldModel(const char *path) {
+    static TextFile text; // 64 KiB: kept off the stack
+    static FieldFill fill;
+    static ModelCheck check;
+    OpenStatus opened = openMissing;
+    char matches[1024];
+    FILE *file = openModelFile(path, &opened, matches, sizeof matches);
+    if (opened == openAmbiguous) {
+        fprintf(stderr, "Error: %s matches more than one file: %s\n", path, matches);
+        return false;
+    }
+    if (opened == openRefused) {
+        fprintf(stderr, "Error: could not open %s: %s\n", path, failureReason());
+        return false;
+    }
+    if (file == nullptr) {
+        fprintf(stderr, "Error: could not find %s\n", path);
+        return false;
+    }
+    checkStart(&check);
+    bool read = true;
+    if (isDatabaseName(path)) {
+        fillStart(&fill, &fieldModel, &check);
+        PDBInfo info;
+        PDBStatus status = readDatabase(file, &info, fillBytes, &fill);
+        bool closed = fclose(file) == 0;
+        if (status != pdbDone || !closed) {
+            reportDatabaseError(stderr, path, closed ? status : pdbReadFailed, &info);
+            return false;
+        }
+        if (strcmp(info.type, pdbModelType) != 0 || strcmp(info.creator, pdbModelCreator) != 0 ||
+            info.resource || info.numRecords != 1) {
+            fprintf(stderr, "Error: %s is not a model database for the Orvendel application\n",
+                    path);
+            return false;
+        }
+        fillEnd(&fill);
+        reportModelCheck(&check, path, stderr, placeSet);
+    } else {
+        textOpen(&text, file, textBufferSize);
+        TextEncoding encoding = textByteOrderMark(&text);
+        if (encoding == textUtf16 || encoding == textUtf32) {
+            fprintf(stderr, "Error: %s is %s text; save it as ANSI or UTF-8 text\n", path,
+                    encoding == textUtf16 ? "UTF-16" : "UTF-32");
+            fclose(file);
+            return false;
+        }
+        fillStart(&fill, &fieldModel, nullptr);
+        ConvertResult result = fillFromModelFile(&text, &fill, &check);
+        if (fclose(file) != 0 && result.status == convertDone) {
+            result.status = convertReadError;
+        }
+        if (result.status != convertDone) {
+            reportConvertFailure(&result, path, path, stderr);
+            return false;
+        }
+        fillEnd(&fill);
+        reportModelCheck(&check, path, stderr);
+        if (!result.terminated) {
+            fprintf(stderr, "Warning: %s has no terminator line\n", path);
+        }
+    }
+    if (fill.status != fillDone) {
+        char why[96];
+        describeFill(&fill, why, sizeof why);
+        if (fill.status == fillNoEpoch || fill.status == fillNoCoefficients) {
+            fprintf(stderr, "Error: %s: the field cannot be computed: %s\n", path, why);
+        } else if (isDatabaseName(path)) {
+            char at[countTextSize];
+            formatCount(fill.place, at);
+            fprintf(stderr, "Error: %s: coefficient set %s: the field cannot be computed: %s\n",
+                    path, at, why);
+        } else {
+            fprintf(stderr, "Error: %s line %llu: the field cannot be computed: %s\n", path,
+                    fill.place, why);
+        }
+        read = false;
+    }
+    return read;
+}
+
+// The field at the places read from standard input, one a line, each
+// printed as a line of figures; a line that cannot be read is said, and
+// the rest are still computed. True when every line could be read.
+static bool fieldAtPlacesTyped(double year) {
+    static TextFile input; // 64 KiB: kept off the stack
+    textOpen(&input, stdin, textBufferSize);
+    char buff[256];
+    bool allRead = true;
+    unsigned long long lineNo = 0;
+    for (;;) {
+        size_t len = 0;
+        const char *line = textNextLine(&input, buff, sizeof buff, &len);
+        if (len == 0) {
+            break;
+        }
+        lineNo++;
+        char why[inputWhySize];
+        FieldPlace place;
+        PlaceLine read = placeLineBad;
+        if (line[len - 1] != '\n' && !textEof(&input)) {
+            // The rest of a line too long to be a place goes with it.
+            while (len > 0 && line[len - 1] != '\n') {
+                line = textNextLine(&input, buff, sizeof buff, &len);
+            }
+            snprintf(why, sizeof why, "the line is longer than %lu characters",
+                     static_cast<unsigned long>(sizeof buff - 2));
+        } else {
+            read = readPlaceLine(line, len, year, &place, why);
+        }
+        if (read == placeLineEmpty) {
+            continue;
+        }
+        if (read == placeLineBad) {
+            fprintf(stderr, "Error: standard input line %llu: %s\n", lineNo, why);
+            allRead = false;
+            continue;
+        }
+        FieldValues values;
+        computeField(&fieldModel, &place, &values);
+        char where[48];
+        snprintf(where, sizeof where, "standard input line %llu", lineNo);
+        warnField(stderr, where, &fieldModel, &place, &values);
+        printFieldLine(stdout, &place, &values);
+    }
+    if (textError(&input)) {
+        fprintf(stderr, "Error: could not read standard input\n");
+        allRead = false;
+    }
+    return allRead;
+}
+
+// --field: the field of each file's model at the place and date asked for,
+// or with "-" at the places read from standard input. Bad input is said
+// and nothing is computed.
+static ExitStatus fieldOfFiles(const Request *request) {
+    const char *tryHelp = "Try 'orvmodel --help'.\n";
+    char why[inputWhySize];
+    bool many = strcmp(request->field, "-") == 0;
+    FieldPlace place = {0, 0, 0, 0};
+    if (!many && !readPlace(request->field, &place, why)) {
+        fprintf(stderr, "Error: --field: %s\n%s", why, tryHelp);
+        return exitUsage;
+    }
+    place.year = yearOfClock(readClock());
+    if (request->date != nullptr && !readDate(request->date, &place.year, why)) {
+        fprintf(stderr, "Error: --date: %s\n%s", why, tryHelp);
+        return exitUsage;
+    }
+    if (request->info) {
+        fprintf(stderr, "Error: --field and --info cannot be used together\n%s", tryHelp);
+        return exitUsage;
+    }
+    if (request->fileCount == 0) {
+        fprintf(stderr, "Error: --field needs a model file or a database file\n%s", tryHelp);
+        return exitUsage;
+    }
+    if (many && request->fileCount > 1) {
+        fprintf(stderr, "Error: --field - takes one model file: standard input is read once\n%s",
+                tryHelp);
+        return exitUsage;
+    }
+    if (many) {
+        if (!readFieldModel(request->files[0])) {
+            return exitFailed;
+        }
+        bool allRead = fieldAtPlacesTyped(place.year);
+        if (!outputWritten()) {
+            fprintf(stderr, "Error: could not write to standard output\n");
+            return exitFailed;
+        }
+        return allRead ? exitDone : exitFailed;
+    }
+    ExitStatus status = exitDone;
+    bool shown = false;
+    for (int i = 0; i < request->fileCount; i++) {
+        ArgumentFiles named;
+        if (!expandArgument(request->files[i], &named)) {
+            fprintf(stderr, "Error: could not find %s\n", request->files[i]);
+            status = exitFailed;
+        }
+        for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
+            if (!readFieldModel(path)) {
+                status = exitFailed;
+                continue;
+            }
+            FieldValues values;
+            computeField(&fieldModel, &place, &values);
+            fflush(stdout);
+            warnField(stderr, path, &fieldModel, &place, &values);
+            if (shown) {
+                printf("\n");
+            }
+            printFieldReport(stdout, path, &fieldModel, &place, &values);
+            shown = true;
+        }
+    }
+    if (!outputWritten()) {
+        fprintf(stderr, "Error: could not write to standard output\n");
+        return exitFailed;
+    }
+    return status;
+}
+
 // Converts each model file named in turn; one that fails does not stop the
 // rest.
 static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
@@ -223,6 +460,14 @@ int main(int argc, char **argv) {
         return exitUsage;
     case actionConvert:
         break;
+    }
+    if (request.field != nullptr) {
+        // Nothing is written; standard input is read for "--field -" alone.
+        return fieldOfFiles(&request);
+    }
+    if (request.date != nullptr) {
+        fprintf(stderr, "Error: --date is the date of --field\nTry 'orvmodel --help'.\n");
+        return exitUsage;
     }
     if (request.info) {
         // Nothing is written, and nothing is read from standard input.

@@ -2135,11 +2135,13 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
     ASSERT_EQ(worked.substr(worked.size() < 88 ? 0 : 88), workedRecord());
     const std::string wmmCoefficients = "5 sets of six fields, degrees 1 to 2, in order";
     const std::string wmmReport =
-        infoReport("WMM.pdb", wmm, "WMM", "WMM-TEST, epoch 2025.0", wmmCoefficients);
+        infoReport("WMM.pdb", wmm, "WMM",
+                   "WMM-TEST, epoch 2025.0\n  valid           2025.0 to 2030.0", wmmCoefficients);
     const std::string crlfReport =
-        infoReport("crlf.pdb", crlf, "crlf", "WMM-TEST, epoch 2025.0", wmmCoefficients);
+        infoReport("crlf.pdb", crlf, "crlf",
+                   "WMM-TEST, epoch 2025.0\n  valid           2025.0 to 2030.0", wmmCoefficients);
     const std::string workedReport =
-        infoReport("abc.pdb", worked, "abc", "MODEL-X, epoch 10.5",
+        infoReport("abc.pdb", worked, "abc", "MODEL-X, epoch 10.5\n  valid           10.5 to 15.5",
                    "3 sets of six fields, degrees 1 to 10, out of order");
     const std::string workedWarnings =
         "Warning: abc.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 belongs\n"
@@ -2203,7 +2205,8 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
          1},
         {"a name found without regard to letter case",
          {"--info", "wmm.PDB"},
-         infoReport("wmm.PDB", wmm, "WMM", "WMM-TEST, epoch 2025.0", wmmCoefficients),
+         infoReport("wmm.PDB", wmm, "WMM",
+                    "WMM-TEST, epoch 2025.0\n  valid           2025.0 to 2030.0", wmmCoefficients),
          "",
          0},
         {"a name that matches several files in other letter cases",

@@ -75,6 +75,7 @@ same "Palm::PDB's file" out.times "perl.pdb
   modified        TIME
   record          218 bytes (the handheld holds at most 65,535)
   model           WMM-TEST, epoch 2025.0
+  valid           2025.0 to 2030.0
   coefficients    5 sets of six fields, degrees 1 to 2, in order
   terminator      present
 "

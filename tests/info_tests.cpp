@@ -193,6 +193,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
         std::to_string(programDatabase("WMM", wmmModel).size() - 88) +
         " bytes (the handheld holds at most 65,535)\n"
         "  model           WMM-TEST, epoch 2025.0\n"
+        "  valid           2025.0 to 2030.0\n"
         "  coefficients    5 sets of six fields, degrees 1 to 2, in order\n"
         "  terminator      present\n";
     const Row rows[] = {
@@ -204,6 +205,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
         {"the worked example", programDatabase("abc", workedModel()),
          front("abc") + "  record          94 bytes (the handheld holds at most 65,535)\n"
                         "  model           MODEL-X, epoch 10.5\n"
+                        "  valid           10.5 to 15.5\n"
                         "  coefficients    3 sets of six fields, degrees 1 to 10, out of order\n"
                         "  terminator      present\n",
          "Warning: M.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 belongs\n"
@@ -214,6 +216,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
          programDatabase("BIG", modelOfRecordSize(65535)),
          front("BIG") + "  record          65,535 bytes (the handheld holds at most 65,535)\n"
                         "  model           BIG, epoch 2020.0\n"
+                        "  valid           2020.0 to 2025.0\n"
                         "  coefficients    1,952 sets of six fields, degrees 1 to 61, in order\n"
                         "  terminator      present\n",
          "", true},
@@ -221,6 +224,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
          front("BIG") + "  record          83,671 bytes, more than the handheld holds (at most "
                         "65,535)\n"
                         "  model           BIG, epoch 2020.0\n"
+                        "  valid           2020.0 to 2025.0\n"
                         "  coefficients    2,555 sets of six fields, degrees 1 to 70, in order\n"
                         "  terminator      present\n",
          "Warning: M.pdb: the record is 83,671 bytes long; the handheld holds at most 65,535\n",
@@ -228,6 +232,7 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
         {"no terminator", programDatabase("BIG", modelOfDegree(1, false)),
          front("BIG") + "  record          78 bytes (the handheld holds at most 65,535)\n"
                         "  model           BIG, epoch 2020.0\n"
+                        "  valid           2020.0 to 2025.0\n"
                         "  coefficients    2 sets of six fields, degree 1, in order\n"
                         "  terminator      missing\n",
          "Warning: M.pdb: the record ends without a terminator line\n", false},
@@ -353,6 +358,11 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         Report r = reportOf(palmFile("M", "dataOrVd", 8, {row.record}));
+        // The years of a model with an epoch are the other rows' business.
+        size_t valid = r.out.find("\n  valid           ");
+        if (valid != std::string::npos) {
+            r.out.erase(valid, r.out.find('\n', valid + 1) - valid);
+        }
         size_t model = r.out.find("  model           ");
         size_t terminator = r.out.find("\n  terminator");
         ASSERT_NE(model, std::string::npos);

@@ -1619,7 +1619,7 @@ TEST(CommandLine, ReadByTheTable) {
         const char *badOption; // nullptr: none
         bool info;
         std::vector<std::string> files;
-        const char *level; // the value --level took; nullptr: none
+        const char *level; // the value --level (--field) took; nullptr: none
     } cases[] = {
         {"nothing: the dialogue", program, {}, actionConvert, nullptr, false, {}, nullptr},
         {"files", program, {"a.cof", "b"}, actionConvert, nullptr, false, {"a.cof", "b"}, nullptr},
@@ -1726,6 +1726,38 @@ TEST(CommandLine, ReadByTheTable) {
          false,
          {},
          nullptr},
+        {"--field and --date take values",
+         program,
+         {"--field", "43.5N,93.25W", "--date=2027.5", "a.cof"},
+         actionConvert,
+         nullptr,
+         false,
+         {"a.cof"},
+         "43.5N,93.25W"},
+        {"-F-: the places from standard input",
+         program,
+         {"-F-", "a"},
+         actionConvert,
+         nullptr,
+         false,
+         {"a"},
+         "-"},
+        {"-F takes the next argument, a lone - too",
+         program,
+         {"-F", "-", "a"},
+         actionConvert,
+         nullptr,
+         false,
+         {"a"},
+         "-"},
+        {"--field without its value",
+         program,
+         {"a", "--field"},
+         actionMissingValue,
+         "--field",
+         false,
+         {"a"},
+         nullptr},
         {"--name=VALUE", levelTable, {"--level=3", "a"}, actionConvert, nullptr, false, {"a"}, "3"},
         {"--name VALUE",
          levelTable,
@@ -1809,7 +1841,8 @@ TEST(CommandLine, ReadByTheTable) {
         EXPECT_EQ(request.action, c.action);
         EXPECT_STREQ(request.badOption, c.badOption);
         EXPECT_EQ(request.info, c.info);
-        EXPECT_STREQ(levelTaken, c.level);
+        // The program's own option with a value: the place --field took.
+        EXPECT_STREQ(c.table == program ? request.field : levelTaken, c.level);
         ASSERT_EQ(request.files, argv.data() + 1);
         EXPECT_EQ(std::vector<std::string>(request.files, request.files + request.fileCount),
                   c.files);

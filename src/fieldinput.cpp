@@ -1,0 +1,273 @@
+// What --field reads; see fieldinput.h.
+#include "fieldinput.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Characters of a text at fault shown in why; a longer one ends in "...".
+const size_t shownMax = 24;
+
+// text, at most len characters of it, as a message may show it: printable
+// ASCII, every other byte '?'.
+void showText(const char *text, size_t len, char *shown) {
+    size_t n = 0;
+    for (; n < len && n < shownMax; n++) {
+        unsigned char c = static_cast<unsigned char>(text[n]);
+        shown[n] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    if (n < len) {
+        memcpy(shown + n, "...", 3);
+        n += 3;
+    }
+    shown[n] = '\0';
+}
+
+const size_t shownSize = shownMax + 4;
+
+// Reads the len characters at text as a decimal number, an optional sign,
+// digits with at most one '.' among them, and nothing else: no exponent, no
+// "inf" or "nan", no hexadecimal. False when they are not one.
+bool readDecimal(const char *text, size_t len, double *value) {
+    char number[64];
+    size_t i = 0;
+    if (len == 0 || len >= sizeof number) {
+        return false;
+    }
+    if (text[0] == '-' || text[0] == '+') {
+        i++;
+    }
+    size_t digits = 0;
+    size_t points = 0;
+    for (; i < len; i++) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            digits++;
+        } else if (text[i] == '.') {
+            points++;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || points > 1) {
+        return false;
+    }
+    memcpy(number, text, len);
+    number[len] = '\0';
+    *value = strtod(number, nullptr);
+    return std::isfinite(*value);
+}
+
+// One angle of a place: a number, or a number without sign followed by one
+// of its two suffixes (positive, negative: "NS" or "EW", in either case).
+bool readAngle(const char *text, size_t len, const char *suffixes, double *value) {
+    char last = len > 0 ? text[len - 1] : '\0';
+    char upper = last >= 'a' && last <= 'z' ? static_cast<char>(last - 'a' + 'A') : last;
+    double sign = 1.0;
+    if (upper == suffixes[0] || upper == suffixes[1]) {
+        if (text[0] == '-' || text[0] == '+') {
+            return false;
+        }
+        sign = upper == suffixes[0] ? 1.0 : -1.0;
+        len--;
+    }
+    if (!readDecimal(text, len, value)) {
+        return false;
+    }
+    *value *= sign;
+    return true;
+}
+
+// The latitude, longitude and height in the count fields at field[k], of
+// fieldLen[k] characters; height 0 when there are two.
+bool readPlaceFields(const char *const *field, const size_t *fieldLen, int count, FieldPlace *place,
+                     char *why) {
+    char shown[shownSize];
+    if (!readAngle(field[0], fieldLen[0], "NS", &place->latitude)) {
+        showText(field[0], fieldLen[0], shown);
+        snprintf(why, inputWhySize, "the latitude %s is not a number of degrees", shown);
+        return false;
+    }
+    if (place->latitude < -90.0 || place->latitude > 90.0) {
+        showText(field[0], fieldLen[0], shown);
+        snprintf(why, inputWhySize, "the latitude %s is outside -90 to 90", shown);
+        return false;
+    }
+    if (!readAngle(field[1], fieldLen[1], "EW", &place->longitude)) {
+        showText(field[1], fieldLen[1], shown);
+        snprintf(why, inputWhySize, "the longitude %s is not a number of degrees", shown);
+        return false;
+    }
+    if (place->longitude < -180.0 || place->longitude > 360.0) {
+        showText(field[1], fieldLen[1], shown);
+        snprintf(why, inputWhySize, "the longitude %s is outside -180 to 360", shown);
+        return false;
+    }
+    place->height = 0.0;
+    if (count > 2 && !readDecimal(field[2], fieldLen[2], &place->height)) {
+        showText(field[2], fieldLen[2], shown);
+        snprintf(why, inputWhySize, "the height %s is not a number of kilometres", shown);
+        return false;
+    }
+    if (place->height < placeHeightMin) {
+        showText(field[2], fieldLen[2], shown);
+        snprintf(why, inputWhySize, "the height %s km is below -10 km", shown);
+        return false;
+    }
+    return true;
+}
+
+bool isLeapYear(long long y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(long long y, int m) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+// The decimal year of day d of month m of year y.
+double yearOfDay(long long y, int m, int d) {
+    int before = d - 1;
+    for (int k = 1; k < m; k++) {
+        before += daysInMonth(y, k);
+    }
+    return static_cast<double>(y) + before / (isLeapYear(y) ? 366.0 : 365.0);
+}
+
+// Reads the len digits at text as a whole number; false when they are not
+// all digits.
+bool readDigits(const char *text, size_t len, long long *value) {
+    *value = 0;
+    for (size_t i = 0; i < len; i++) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        *value = *value * 10 + (text[i] - '0');
+    }
+    return len > 0;
+}
+
+bool readDateField(const char *text, size_t len, double *year, char *why) {
+    char shown[shownSize];
+    showText(text, len, shown);
+    if (len == 10 && text[4] == '-' && text[7] == '-') {
+        long long y = 0;
+        long long m = 0;
+        long long d = 0;
+        if (readDigits(text, 4, &y) && readDigits(text + 5, 2, &m) && readDigits(text + 8, 2, &d)) {
+            if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, static_cast<int>(m))) {
+                snprintf(why, inputWhySize, "the date %s is no day of the calendar", shown);
+                return false;
+            }
+            *year = yearOfDay(y, static_cast<int>(m), static_cast<int>(d));
+            return true;
+        }
+    }
+    if (!readDecimal(text, len, year) || *year < 1.0 || *year >= 10000.0) {
+        snprintf(why, inputWhySize,
+                 "the date %s is neither YYYY-MM-DD nor a decimal year (1 to 9999)", shown);
+        return false;
+    }
+    return true;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+bool readPlace(const char *text, FieldPlace *place, char *why) {
+    const char *field[3];
+    size_t fieldLen[3];
+    int count = 0;
+    const char *start = text;
+    for (;;) {
+        const char *comma = strchr(start, ',');
+        size_t len = comma != nullptr ? static_cast<size_t>(comma - start) : strlen(start);
+        if (count == 3) {
+            char shown[shownSize];
+            showText(text, strlen(text), shown);
+            snprintf(why, inputWhySize, "the place %s has more than LAT,LON,HEIGHT", shown);
+            return false;
+        }
+        field[count] = start;
+        fieldLen[count++] = len;
+        if (comma == nullptr) {
+            break;
+        }
+        start = comma + 1;
+    }
+    if (count < 2) {
+        char shown[shownSize];
+        showText(text, strlen(text), shown);
+        snprintf(why, inputWhySize, "the place %s is not LAT,LON[,HEIGHT]", shown);
+        return false;
+    }
+    return readPlaceFields(field, fieldLen, count, place, why);
+}
+
+bool readDate(const char *text, double *year, char *why) {
+    return readDateField(text, strlen(text), year, why);
+}
+
+double yearOfClock(long long clock) {
+    // The civil date of the day, counted from 1970-01-01 (day 0), by the
+    // Gregorian calendar's cycles of 400 years.
+    long long days = clock >= 0 ? clock / 86400 : -((-clock + 86399) / 86400);
+    long long z = days + 719468;
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    return yearOfDay(y, m, d);
+}
+
+PlaceLine readPlaceLine(const char *line, size_t len, double year, FieldPlace *place, char *why) {
+    const char *field[5];
+    size_t fieldLen[5];
+    int count = 0;
+    size_t i = 0;
+    while (i < len && isBlank(line[i])) {
+        i++;
+    }
+    if (i == len || line[i] == '#') {
+        return placeLineEmpty;
+    }
+    while (i < len) {
+        size_t start = i;
+        while (i < len && !isBlank(line[i])) {
+            i++;
+        }
+        if (count == 4) {
+            char shown[shownSize];
+            showText(line + start, i - start, shown);
+            snprintf(why, inputWhySize, "%s after LAT LON HEIGHT DATE", shown);
+            return placeLineBad;
+        }
+        field[count] = line + start;
+        fieldLen[count++] = i - start;
+        while (i < len && isBlank(line[i])) {
+            i++;
+        }
+    }
+    if (count < 2) {
+        snprintf(why, inputWhySize, "a place is LAT LON [HEIGHT [DATE]]");
+        return placeLineBad;
+    }
+    if (!readPlaceFields(field, fieldLen, count, place, why)) {
+        return placeLineBad;
+    }
+    place->year = year;
+    if (count == 4 && !readDateField(field[3], fieldLen[3], &place->year, why)) {
+        return placeLineBad;
+    }
+    return placeLineRead;
+}
