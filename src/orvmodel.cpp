@@ -150,6 +150,8 @@ static void printUsage() {
     printf("Usage: orvmodel\n"
            "       orvmodel [--] FILE...\n"
            "       orvmodel --info [--] FILE.pdb...\n"
+           "       orvmodel --field LAT,LON[,HEIGHT] [--date DATE] [--] FILE...\n"
+           "       orvmodel --field - [--date DATE] [--] FILE\n"
            "Writes a geomagnetic model file (.cof) as a one-record Palm OS database file\n"
            "(.pdb) for the Orvendel application, version 1.3 and later.\n"
            "\n"
@@ -161,13 +163,23 @@ static void printUsage() {
            "\n"
            "  -i, --info     show what each database file FILE.pdb holds, as the handheld\n"
            "                 reads it; writes nothing (status 0 when each is a sound one)\n"
+           "  -F, --field LAT,LON[,HEIGHT]\n"
+           "                 show the field each model file or model database FILE gives\n"
+           "                 at the place: degrees, south and west negative or with S or W,\n"
+           "                 the height in km (0 when left out); writes nothing\n"
+           "  -F -           the same at the places read from standard input, one a line:\n"
+           "                 LAT LON [HEIGHT [DATE]], printed as one line of figures each\n"
+           "      --date DATE\n"
+           "                 the date of the field: YYYY-MM-DD or a decimal year (2027.5);\n"
+           "                 today (UTC) when left out\n"
            "  -h, --help     print this help and exit (also /? on Windows)\n"
            "  -V, --version  print the version and exit\n"
            "  --             end of options: every argument after it is a FILE\n"
            "\n"
            "Exit status: 0 when every database file was written (with --info, when each\n"
-           "is a sound model database), 1 when one was not, 2 for an unknown option or\n"
-           "--info without a FILE.\n");
+           "is a sound model database; with --field, when the field was computed for each\n"
+           "FILE and place), 1 when one was not, 2 for an unknown option, --info or --field\n"
+           "without a FILE, or a place or date of --field that is none.\n");
 }
 
 // The model of --field, read from one file at a time (some 290 KB: kept off

@@ -1657,7 +1657,12 @@ TEST(Dialogue, StandardOutputLost) {
     }
 }
 
-const std::string usageStart = "Usage: orvmodel\n       orvmodel [--] FILE...\n";
+const std::string usageStart =
+    "Usage: orvmodel\n"
+    "       orvmodel [--] FILE...\n"
+    "       orvmodel --info [--] FILE.pdb...\n"
+    "       orvmodel --field LAT,LON[,HEIGHT] [--date DATE] [--] FILE...\n"
+    "       orvmodel --field - [--date DATE] [--] FILE\n";
 
 TEST(CommandLine, ModelFilesNamed) {
     std::string longPath;

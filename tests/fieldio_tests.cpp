@@ -1,0 +1,491 @@
+// Unit tests of what --field reads and prints, and of the field's model
+// filled from a model file and from a record: the places, dates and lines of
+// many places, the report's figures and the warnings; the World Magnetic
+// Model 2020 read from its file and from its record is, to the last bit, the
+// model its published test values are checked on (field_tests.cpp).
+#include "field.h"
+#include "field_model.h"
+#include "fieldinput.h"
+#include "fieldreport.h"
+#include "fieldsource.h"
+#include "fixture.h"
+#include "record.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file of the test's own in the temporary folder, removed at the end.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
+        static std::mt19937_64 random{std::random_device{}()};
+        path =
+            (fs::temp_directory_path() / ("orvmodel-field-" + std::to_string(random()))).string();
+    }
+    ~ScratchFile() { remove(path.c_str()); }
+    FILE *open() {
+        FILE *f = fopen(path.c_str(), "w+b");
+        EXPECT_NE(f, nullptr) << path;
+        return f;
+    }
+};
+
+// What print writes on a stream.
+std::string printed(const std::function<void(FILE *)> &print) {
+    ScratchFile file;
+    FILE *f = file.open();
+    if (f == nullptr) {
+        return "";
+    }
+    print(f);
+    std::string text = readAll(f);
+    fclose(f);
+    return text;
+}
+
+struct Filled {
+    std::unique_ptr<FieldModel> model{new FieldModel()};
+    FillStatus status = fillDone;
+    ConvertStatus read = convertDone;
+    std::string why;
+    std::string warnings; // of the model check
+};
+
+std::string describe(const FieldFill &fill) {
+    char why[96];
+    describeFill(&fill, why, sizeof why);
+    return why;
+}
+
+// The model the text of a model file gives, read as --field reads it.
+Filled fromModelFile(const std::string &text) {
+    Filled f;
+    ScratchFile file;
+    FILE *in = file.open();
+    if (in == nullptr) {
+        return f;
+    }
+    fwrite(text.data(), 1, text.size(), in);
+    rewind(in);
+    static TextFile reader;
+    static FieldFill fill;
+    static ModelCheck check;
+    checkStart(&check);
+    textOpen(&reader, in, textBufferSize);
+    textByteOrderMark(&reader);
+    fillStart(&fill, f.model.get(), nullptr);
+    f.read = fillFromModelFile(&reader, &fill, &check).status;
+    fclose(in);
+    f.status = fillEnd(&fill);
+    f.why = describe(fill);
+    f.warnings = printed([&](FILE *err) { reportModelCheck(&check, "M", err); });
+    return f;
+}
+
+// The model a record gives, its bytes handed over in pieces of step.
+Filled fromRecord(const std::string &record, size_t step = 7) {
+    Filled f;
+    static FieldFill fill;
+    static ModelCheck check;
+    checkStart(&check);
+    fillStart(&fill, f.model.get(), &check);
+    for (size_t at = 0; at < record.size(); at += step) {
+        fillBytes(&fill, record.data() + at, std::min(step, record.size() - at));
+    }
+    f.status = fillEnd(&fill);
+    f.why = describe(fill);
+    f.warnings = printed([&](FILE *err) { reportModelCheck(&check, "M", err, placeSet); });
+    return f;
+}
+
+// The record the program writes of a model file's text.
+std::string recordOf(const std::string &text) {
+    ScratchFile inFile;
+    ScratchFile outFile;
+    FILE *in = inFile.open();
+    FILE *out = outFile.open();
+    if (in == nullptr || out == nullptr) {
+        return "";
+    }
+    fwrite(text.data(), 1, text.size(), in);
+    rewind(in);
+    static TextFile reader;
+    textOpen(&reader, in, textBufferSize);
+    textByteOrderMark(&reader);
+    EXPECT_EQ(convert(&reader, out).status, convertDone);
+    std::string record = readAll(out);
+    fclose(in);
+    fclose(out);
+    return record;
+}
+
+bool sameModel(const FieldModel &a, const FieldModel &b) {
+    if (a.degree != b.degree || a.epoch != b.epoch || strcmp(a.name, b.name) != 0) {
+        return false;
+    }
+    for (int n = 1; n <= a.degree; n++) {
+        for (int m = 0; m <= n; m++) {
+            const FieldCoefficient &x = a.coefficients[fieldIndex(n, m)];
+            const FieldCoefficient &y = b.coefficients[fieldIndex(n, m)];
+            if (x.g != y.g || x.h != y.h || x.gdot != y.gdot || x.hdot != y.hdot) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(FieldInput, Places) {
+    struct Row {
+        const char *text;
+        double lat, lon, height; // when read
+        const char *why;         // nullptr: read
+    } rows[] = {
+        {"43.5,-93.25", 43.5, -93.25, 0, nullptr},
+        {"43.5N,93.25W", 43.5, -93.25, 0, nullptr},
+        {"43.5s,93.25e,1.5", -43.5, 93.25, 1.5, nullptr},
+        {"+90,360,-10", 90, 360, -10, nullptr},
+        {"-90,-180,850", -90, -180, 850, nullptr},
+        {"0,0,.5", 0, 0, 0.5, nullptr},
+        {"90.0001,0", 0, 0, 0, "the latitude 90.0001 is outside -90 to 90"},
+        {"91N,0", 0, 0, 0, "the latitude 91N is outside -90 to 90"},
+        {"0,360.5", 0, 0, 0, "the longitude 360.5 is outside -180 to 360"},
+        {"0,180.1W", 0, 0, 0, "the longitude 180.1W is outside -180 to 360"},
+        {"0,0,-10.01", 0, 0, 0, "the height -10.01 km is below -10 km"},
+        {"north,0", 0, 0, 0, "the latitude north is not a number of degrees"},
+        {"-43.5S,0", 0, 0, 0, "the latitude -43.5S is not a number of degrees"},
+        {"43.5E,0", 0, 0, 0, "the latitude 43.5E is not a number of degrees"},
+        {"0,93.25N", 0, 0, 0, "the longitude 93.25N is not a number of degrees"},
+        {"1e1,0", 0, 0, 0, "the latitude 1e1 is not a number of degrees"},
+        {"nan,0", 0, 0, 0, "the latitude nan is not a number of degrees"},
+        {"0x1,0", 0, 0, 0, "the latitude 0x1 is not a number of degrees"},
+        {"1.2.3,0", 0, 0, 0, "the latitude 1.2.3 is not a number of degrees"},
+        {",0", 0, 0, 0, "the latitude  is not a number of degrees"},
+        {"0,0,high", 0, 0, 0, "the height high is not a number of kilometres"},
+        {"0,0,", 0, 0, 0, "the height  is not a number of kilometres"},
+        {"43.5", 0, 0, 0, "the place 43.5 is not LAT,LON[,HEIGHT]"},
+        {"", 0, 0, 0, "the place  is not LAT,LON[,HEIGHT]"},
+        {"1,2,3,4", 0, 0, 0, "the place 1,2,3,4 has more than LAT,LON,HEIGHT"},
+        {"0,\x1b[31m", 0, 0, 0, "the longitude ?[31m is not a number of degrees"},
+        {"0,123456789012345678901234567", 0, 0, 0,
+         "the longitude 123456789012345678901234... is outside -180 to 360"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.text);
+        FieldPlace place = {7, 7, 7, 7};
+        char why[inputWhySize] = "";
+        bool read = readPlace(r.text, &place, why);
+        EXPECT_EQ(read, r.why == nullptr) << why;
+        if (r.why == nullptr) {
+            EXPECT_EQ(place.latitude, r.lat);
+            EXPECT_EQ(place.longitude, r.lon);
+            EXPECT_EQ(place.height, r.height);
+        } else {
+            EXPECT_STREQ(why, r.why);
+        }
+    }
+}
+
+TEST(FieldInput, Dates) {
+    struct Row {
+        const char *text;
+        double year; // when read
+        const char *why;
+    } rows[] = {
+        {"2020-01-01", 2020.0, nullptr},
+        {"2021-07-02", 2021 + 182 / 365.0, nullptr},
+        {"2024-12-31", 2024 + 365 / 366.0, nullptr},
+        {"2024-02-29", 2024 + 59 / 366.0, nullptr},
+        {"2000-02-29", 2000 + 59 / 366.0, nullptr},
+        {"2027.5", 2027.5, nullptr},
+        {"2027", 2027, nullptr},
+        {"1", 1, nullptr},
+        {"2023-02-29", 0, "the date 2023-02-29 is no day of the calendar"},
+        {"1900-02-29", 0, "the date 1900-02-29 is no day of the calendar"},
+        {"2025-13-01", 0, "the date 2025-13-01 is no day of the calendar"},
+        {"2025-00-10", 0, "the date 2025-00-10 is no day of the calendar"},
+        {"2025-04-31", 0, "the date 2025-04-31 is no day of the calendar"},
+        {"0000-01-01", 0, "the date 0000-01-01 is no day of the calendar"},
+        {"2025-1-1", 0, "the date 2025-1-1 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"today", 0, "the date today is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"10000", 0, "the date 10000 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"0.5", 0, "the date 0.5 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"", 0, "the date  is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.text);
+        double year = -1;
+        char why[inputWhySize] = "";
+        EXPECT_EQ(readDate(r.text, &year, why), r.why == nullptr) << why;
+        if (r.why == nullptr) {
+            EXPECT_DOUBLE_EQ(year, r.year);
+        } else {
+            EXPECT_STREQ(why, r.why);
+        }
+    }
+    // Today from the clock, in UTC: the day's start and end, a leap day,
+    // and a time before 1970.
+    EXPECT_DOUBLE_EQ(yearOfClock(0), 1970.0);
+    EXPECT_DOUBLE_EQ(yearOfClock(1577836800LL + 86399), 2020.0);       // 2020-01-01 23:59:59
+    EXPECT_DOUBLE_EQ(yearOfClock(1582934400LL), 2020 + 59 / 366.0);    // 2020-02-29
+    EXPECT_DOUBLE_EQ(yearOfClock(1797917952LL), 2026 + 355 / 365.0);   // 2026-12-22
+    EXPECT_DOUBLE_EQ(yearOfClock(-1), 1969 + 364 / 365.0);             // 1969-12-31
+    EXPECT_DOUBLE_EQ(yearOfClock(253402300799LL), 9999 + 364 / 365.0); // 9999-12-31
+}
+
+TEST(FieldInput, LinesOfManyPlaces) {
+    struct Row {
+        const char *line;
+        PlaceLine read;
+        double lat, lon, height, year;
+        const char *why;
+    } rows[] = {
+        {"43.5 -93.25\n", placeLineRead, 43.5, -93.25, 0, 2022.5, ""},
+        {"  43.5N\t93.25W  2 \r\n", placeLineRead, 43.5, -93.25, 2, 2022.5, ""},
+        {"-90 0 0 2020-07-02", placeLineRead, -90, 0, 0, 2020 + 183 / 366.0, ""},
+        {"89 -121 28 2020.0\n", placeLineRead, 89, -121, 28, 2020, ""},
+        {"\n", placeLineEmpty, 0, 0, 0, 0, ""},
+        {"   \t \n", placeLineEmpty, 0, 0, 0, 0, ""},
+        {"", placeLineEmpty, 0, 0, 0, 0, ""},
+        {"# lat lon\n", placeLineEmpty, 0, 0, 0, 0, ""},
+        {"  # indented\n", placeLineEmpty, 0, 0, 0, 0, ""},
+        {"43.5\n", placeLineBad, 0, 0, 0, 0, "a place is LAT LON [HEIGHT [DATE]]"},
+        {"1 2 3 2020 x\n", placeLineBad, 0, 0, 0, 0, "x after LAT LON HEIGHT DATE"},
+        {"43.5,-93.25\n", placeLineBad, 0, 0, 0, 0, "a place is LAT LON [HEIGHT [DATE]]"},
+        {"95 0\n", placeLineBad, 0, 0, 0, 0, "the latitude 95 is outside -90 to 90"},
+        {"0 0 -11\n", placeLineBad, 0, 0, 0, 0, "the height -11 km is below -10 km"},
+        {"0 0 0 2021-02-29\n", placeLineBad, 0, 0, 0, 0,
+         "the date 2021-02-29 is no day of the calendar"},
+        {"0 0 # a comment after a place is no height\n", placeLineBad, 0, 0, 0, 0,
+         "comment after LAT LON HEIGHT DATE"},
+        {"0 0 #\n", placeLineBad, 0, 0, 0, 0, "the height # is not a number of kilometres"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.line);
+        FieldPlace place = {7, 7, 7, 7};
+        char why[inputWhySize] = "";
+        EXPECT_EQ(readPlaceLine(r.line, strlen(r.line), 2022.5, &place, why), r.read);
+        if (r.read == placeLineRead) {
+            EXPECT_EQ(place.latitude, r.lat);
+            EXPECT_EQ(place.longitude, r.lon);
+            EXPECT_EQ(place.height, r.height);
+            EXPECT_DOUBLE_EQ(place.year, r.year);
+        } else if (r.read == placeLineBad) {
+            EXPECT_STREQ(why, r.why);
+        }
+    }
+}
+
+const FieldModel &wmm2020() {
+    static const Filled filled = fromModelFile(fixture("WMM2020.COF"));
+    EXPECT_EQ(filled.status, fillDone);
+    return *filled.model;
+}
+
+TEST(FieldSource, PublishedModelFromItsFileAndItsRecord) {
+    // The published file as it is, with CR LF line ends and a byte order
+    // mark, and the record the program writes of it: the same model, and so
+    // the same figures, to the last bit.
+    const std::string text = fixture("WMM2020.COF");
+    Filled file = fromModelFile(text);
+    ASSERT_EQ(file.status, fillDone) << file.why;
+    EXPECT_EQ(file.read, convertDone);
+    EXPECT_STREQ(file.model->name, "WMM-2020");
+    EXPECT_EQ(file.model->epoch, 2020.0);
+    EXPECT_EQ(file.model->degree, 12);
+    EXPECT_EQ(file.model->coefficients[fieldIndex(1, 1)].h, 4652.9);
+    EXPECT_EQ(file.model->coefficients[fieldIndex(12, 12)].hdot, -0.1);
+    EXPECT_EQ(file.warnings, "");
+    // The model the published test values are checked on (field_tests).
+    std::unique_ptr<FieldModel> tests = readFieldModel(text);
+    ASSERT_NE(tests, nullptr);
+    EXPECT_TRUE(sameModel(*file.model, *tests));
+    std::string crlf;
+    for (char c : text) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    Filled other = fromModelFile("\xEF\xBB\xBF" + crlf);
+    EXPECT_TRUE(sameModel(*file.model, *other.model));
+    std::string record = recordOf(text);
+    for (size_t step : {1, 7, 4096}) {
+        Filled fromDb = fromRecord(record, step);
+        ASSERT_EQ(fromDb.status, fillDone) << fromDb.why;
+        EXPECT_TRUE(sameModel(*file.model, *fromDb.model)) << step;
+        EXPECT_EQ(fromDb.warnings, "");
+    }
+}
+
+TEST(FieldSource, CoefficientsThatCannotBeRead) {
+    // Each record as the handheld reads it; a model file of the same fields
+    // (header, then the sets a line each) gives the same status, at the line
+    // where the set begins.
+    struct Row {
+        const char *what;
+        std::string record;
+        FillStatus status;
+        std::string why;
+        int degree; // when read
+    } rows[] = {
+        {"a model of degree 1", "2020.0 D1 1 0 -30000 0 10 0 1 1 -2000 5000 5 -20 9999\n", fillDone,
+         "", 1},
+        {"no terminator", "2020.0 D1 1 0 -30000 0 10 0", fillDone, "", 1},
+        {"a gap: the sets left out are 0", "2020.0 G 2 1 1 2 3 4 9999\n", fillDone, "", 2},
+        {"a degree of 133", "2020.0 BIG 133 133 1 2 3 4 9999\n", fillDone, "", 133},
+        {"nothing", "", fillNoEpoch, "the model's epoch is not a number", 0},
+        {"an epoch that is no number", "WMM 2020.0 1 0 1 0 0 0 9999\n", fillNoEpoch,
+         "the model's epoch is not a number", 0},
+        {"no coefficients", "2020.0 EMPTY 9999\n", fillNoCoefficients, "no coefficients", 0},
+        {"a degree of 134", "2020.0 BIG 134 0 1 2 3 4 9999\n", fillDegreeOutside,
+         "the degree 134 is outside 1 to 133", 0},
+        {"a degree of 0", "2020.0 Z 0 0 1 2 3 4 9999\n", fillDegreeOutside,
+         "the degree 0 is outside 1 to 133", 0},
+        {"an order above its degree", "2020.0 O 1 2 1 2 3 4 9999\n", fillOrderOutside,
+         "the order 2 is outside 0 to its degree", 0},
+        {"a negative order", "2020.0 O 1 -1 1 2 3 4 9999\n", fillOrderOutside,
+         "the order -1 is outside 0 to its degree", 0},
+        {"a degree of 1.0", "2020.0 F 1.0 0 1 2 3 4 9999\n", fillNotWhole,
+         "the degree is not a whole number", 0},
+        {"an order that is a word", "2020.0 F 1 x 1 2 3 4 9999\n", fillNotWhole,
+         "the order is not a whole number", 0},
+        {"a coefficient that is a word", "2020.0 F 1 0 1 2 three 4 9999\n", fillNotNumber,
+         "field 5 is not a number", 0},
+        {"infinity", "2020.0 F 1 0 inf 2 3 4 9999\n", fillNotNumber, "field 3 is not a number", 0},
+        {"a number too long to keep", "2020.0 F 1 0 1." + std::string(60, '1') + " 2 3 4 9999\n",
+         fillNotNumber, "field 3 is not a number", 0},
+        {"a set cut short", "2020.0 C 1 0 1 2 9999\n", fillSetCut,
+         "the last set has 5 of its six fields", 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        Filled f = fromRecord(r.record);
+        EXPECT_EQ(f.status, r.status);
+        EXPECT_EQ(f.why, r.why);
+        if (r.status == fillDone) {
+            EXPECT_EQ(f.model->degree, r.degree);
+        }
+    }
+    // A model file: the place at fault is the line where its set begins,
+    // and the model check has said what is wrong there first.
+    Filled f = fromModelFile("2020.0 F 01/01/20\n 1 0 1 2 3 4\n\n 2 0 1 2 x 4\n9999\n");
+    EXPECT_EQ(f.status, fillNotNumber);
+    EXPECT_EQ(f.why, "field 5 is not a number");
+    EXPECT_NE(f.warnings.find("Warning: M line 4: "), std::string::npos) << f.warnings;
+    // A header alone, and blank lines.
+    EXPECT_EQ(fromModelFile("\n  \n").read, convertEmpty);
+    EXPECT_EQ(fromModelFile("2020.0 H\n9999\n").status, fillNoCoefficients);
+}
+
+FieldValues valuesAt(const FieldModel &model, const FieldPlace &place) {
+    FieldValues v = {};
+    EXPECT_TRUE(computeField(&model, &place, &v));
+    return v;
+}
+
+TEST(FieldReport, OnePlaceAndManyPlaces) {
+    // The published test value at 80 N, 96 W, 48 km: each figure as the
+    // tables print it.
+    FieldPlace place = {80, -96, 48, 2020.0};
+    FieldValues v = valuesAt(wmm2020(), place);
+    EXPECT_EQ(printed([&](FILE *out) { printFieldReport(out, "WMM.COF", &wmm2020(), &place, &v); }),
+              "WMM.COF\n"
+              "  model           WMM-2020, epoch 2020.0\n"
+              "  valid           2020.0 to 2025.0\n"
+              "  place           80.0000 N, 96.0000 W, 48.000 km, 2020.0000\n"
+              "  declination     37.40 W         +1.95 degrees a year\n"
+              "  inclination     88.03 degrees   -0.04 degrees a year\n"
+              "  horizontal      1910.8 nT       +41.6 nT a year\n"
+              "  north           1518.0 nT       +72.5 nT a year\n"
+              "  east            -1160.5 nT      +26.3 nT a year\n"
+              "  down            55671.9 nT      -11.3 nT a year\n"
+              "  total           55704.7 nT      -9.8 nT a year\n"
+              "  grid variation  58.60 degrees\n");
+    EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &place, &v); }),
+              "80.0000 -96.0000 48.000 2020.0000 -37.3989 88.0343 1910.78 1517.98 -1160.53 "
+              "55671.94 55704.72 1.9479 -0.0432 41.59 72.50 26.35 -11.26 -9.83\n");
+    // East of Greenwich, south, a declination that rounds to 0, a longitude
+    // past 180 shown west of Greenwich, and no grid variation below 55.
+    FieldPlace south = {-33, 109 + 360 - 360, 51, 2020.0};
+    FieldValues sv = valuesAt(wmm2020(), south);
+    std::string report =
+        printed([&](FILE *out) { printFieldReport(out, "M", &wmm2020(), &south, &sv); });
+    EXPECT_NE(report.find("  place           33.0000 S, 109.0000 E, 51.000 km, 2020.0000\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  declination     5.78 W "), std::string::npos) << report;
+    EXPECT_EQ(report.find("grid variation"), std::string::npos);
+    FieldPlace west = {0, 339, 0, 2020.0};
+    FieldValues wv = valuesAt(wmm2020(), west);
+    EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &west, &wv); }).substr(0, 32),
+              "0.0000 -21.0000 0.000 2020.0000 ");
+    FieldValues zero = sv;
+    zero.d = 0.004;
+    zero.dd = -0.004;
+    report = printed([&](FILE *out) { printFieldReport(out, "M", &wmm2020(), &south, &zero); });
+    EXPECT_NE(report.find("  declination     0.00            +0.00 degrees a year\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST(FieldReport, Warnings) {
+    struct Row {
+        const char *what;
+        FieldPlace place;
+        double h; // the horizontal intensity
+        std::string err;
+    } rows[] = {
+        {"none", {0, 0, 0, 2022.5}, 20000, ""},
+        {"at the epoch and at its end", {0, 0, -1, 2020.0}, 6000, ""},
+        {"five years on", {0, 0, 850, 2025.0}, 6000, ""},
+        {"after the model's years",
+         {0, 0, 0, 2025.2},
+         20000,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2025.20 is outside it\n"},
+        {"before them",
+         {0, 0, 0, 2019.99},
+         20000,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2019.99 is outside it\n"},
+        {"too low",
+         {0, 0, -1.5, 2021},
+         20000,
+         "Warning: W: the height -1.500 km is outside the model's -1 km to 850 km\n"},
+        {"too high",
+         {0, 0, 850.5, 2021},
+         20000,
+         "Warning: W: the height 850.500 km is outside the model's -1 km to 850 km\n"},
+        {"a compass with caution",
+         {0, 0, 0, 2021},
+         5999.9,
+         "Warning: W: the horizontal intensity is 5999.9 nT, under 6,000 nT: use a compass "
+         "with caution here\n"},
+        {"a compass unreliable, a date and a height outside",
+         {0, 0, 900, 2031.2},
+         1999.9,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2031.20 is outside it\n"
+         "Warning: W: the height 900.000 km is outside the model's -1 km to 850 km\n"
+         "Warning: W: the horizontal intensity is 1999.9 nT, under 2,000 nT: a compass is "
+         "unreliable here\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        FieldValues v = {};
+        v.h = r.h;
+        bool warned = false;
+        EXPECT_EQ(
+            printed([&](FILE *err) { warned = warnField(err, "W", &wmm2020(), &r.place, &v); }),
+            r.err);
+        EXPECT_EQ(warned, !r.err.empty());
+    }
+}
+
+} // namespace
