@@ -39,6 +39,7 @@ bool readWhole(const char *text, size_t len, long long *value) {
 
 void fault(FieldFill *fill, FillStatus status, int field, long long number) {
     fill->status = status;
+    fill->faultPlace = fill->place;
     fill->fault = field;
     fill->number = number;
 }
@@ -109,16 +110,13 @@ void fillStart(FieldFill *fill, FieldModel *model, ModelCheck *check) {
 }
 
 void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long place) {
-    if (fill->status != fillDone) {
-        return;
-    }
     // A field too long to keep keeps its first characters and one more, so
     // that it is no number.
     size_t kept = len <= fillFieldMax ? len : fillFieldMax;
     fill->fields++;
     if (fill->fields == 1) {
         if (len > fillFieldMax || !readNumber(text, len, &fill->model->epoch)) {
-            fill->status = fillNoEpoch;
+            fault(fill, fillNoEpoch, 1, 0);
         }
         return;
     }
@@ -140,7 +138,9 @@ void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long
     if (++fill->setCount == 6) {
         checkSet(fill);
         fill->setCount = 0;
-        takeSet(fill);
+        if (fill->status == fillDone) {
+            takeSet(fill);
+        }
     }
 }
 
@@ -158,11 +158,8 @@ void fillBytes(void *context, const char *bytes, size_t len) {
 
 FillStatus fillEnd(FieldFill *fill) {
     endText(fill);
-    if (fill->status != fillDone) {
-        return fill->status;
-    }
     if (fill->fields == 0) {
-        fill->status = fillNoEpoch;
+        fault(fill, fillNoEpoch, 1, 0);
     } else if (fill->setCount == 1 && fill->set[0][0] == '9') {
         fill->sets--; // the terminator, no set
         if (fill->check != nullptr) {
@@ -170,7 +167,9 @@ FillStatus fillEnd(FieldFill *fill) {
         }
     } else if (fill->setCount > 0) {
         checkSet(fill);
-        fault(fill, fillSetCut, fill->setCount, 0);
+        if (fill->status == fillDone) {
+            fault(fill, fillSetCut, fill->setCount, 0);
+        }
     }
     if (fill->status == fillDone && fill->model->degree == 0) {
         fill->status = fillNoCoefficients;

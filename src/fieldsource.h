@@ -37,10 +37,11 @@ struct FieldFill {
     FillStatus status;
     unsigned long long fields;
     unsigned long long sets;
-    unsigned long long place; // where the set at fault (or the last) began
-    int setCount;             // fields of the set being read
-    int fault;                // the field at fault, counted from 1 in its set
-    long long number;         // the degree or order at fault
+    unsigned long long place;      // where the set being read began
+    unsigned long long faultPlace; // where the set at fault began
+    int setCount;                  // fields of the set being read
+    int fault;                     // the field at fault, counted from 1 in its set
+    long long number;              // the degree or order at fault
     char set[6][fillFieldMax + 1];
     size_t setLen[6];
     char text[fillFieldMax + 1]; // the field being read from bytes
@@ -51,7 +52,9 @@ struct FieldFill {
 // a record read as bytes.
 void fillStart(FieldFill *fill, FieldModel *model, ModelCheck *check);
 // One field of len characters, in the set that begins at place (a line, or
-// the set's number in a record).
+// the set's number in a record). After a fault the fields are still counted
+// in their sets, and handed to the check, so that it sees the whole record;
+// the first fault is the one kept.
 void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long place);
 // Bytes of a record, fields separated by spaces and LFs; a RecordSink.
 void fillBytes(void *fill, const char *bytes, size_t len);

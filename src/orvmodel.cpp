@@ -277,12 +277,12 @@ static bool readFieldModel(const char *path) {
             fprintf(stderr, "Error: %s: the field cannot be computed: %s\n", path, why);
         } else if (isDatabaseName(path)) {
             char at[countTextSize];
-            formatCount(fill.place, at);
+            formatCount(fill.faultPlace, at);
             fprintf(stderr, "Error: %s: coefficient set %s: the field cannot be computed: %s\n",
                     path, at, why);
         } else {
             fprintf(stderr, "Error: %s line %llu: the field cannot be computed: %s\n", path,
-                    fill.place, why);
+                    fill.faultPlace, why);
         }
         read = false;
     }

@@ -245,6 +245,9 @@ struct ArgCase {
     std::vector<Expected> after;
     Where where = everywhere;
     bool unprivileged = false; // run as Launch::unprivileged says
+    // Standard input, all of which the run reads; nullptr: "typed\n", of
+    // which it reads nothing.
+    const char *input = nullptr;
 };
 
 // Makes the entry e at the path p.
@@ -367,13 +370,16 @@ void runArgCase(const ArgCase &c) {
     Launch launch;
     launch.args = c.args;
     launch.unprivileged = c.unprivileged;
-    Outcome run = runProgram(scratch, "typed\n", launch);
+    const std::string input = c.input != nullptr ? c.input : "typed\n";
+    Outcome run = runProgram(scratch, input, launch);
     releaseHeldFiles();
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    if (run.inputTaken >= 0) {
+    if (run.inputTaken >= 0 && c.input == nullptr) {
         EXPECT_EQ(run.inputTaken, 0) << "standard input was read";
+    } else if (run.inputTaken >= 0) {
+        EXPECT_EQ(run.inputTaken, static_cast<long long>(input.size()));
     }
     checkAfter(scratch, before, c.after, run);
 }
@@ -3012,6 +3018,270 @@ TEST(CommandLine, FewFilesOpen) {
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(checkDatabase(readFile(scratch.path("good.pdb")), "good", run), simpleRecord);
+}
+
+// The report of --field at the published test place 80 N, 96 W, 48 km, in
+// 2020.0, of the World Magnetic Model 2020 read from path.
+std::string wmm2020Report(const std::string &path) {
+    return path + "\n"
+                  "  model           WMM-2020, epoch 2020.0\n"
+                  "  valid           2020.0 to 2025.0\n"
+                  "  place           80.0000 N, 96.0000 W, 48.000 km, 2020.0000\n"
+                  "  declination     37.40 W         +1.95 degrees a year\n"
+                  "  inclination     88.03 degrees   -0.04 degrees a year\n"
+                  "  horizontal      1910.8 nT       +41.6 nT a year\n"
+                  "  north           1518.0 nT       +72.5 nT a year\n"
+                  "  east            -1160.5 nT      +26.3 nT a year\n"
+                  "  down            55671.9 nT      -11.3 nT a year\n"
+                  "  total           55704.7 nT      -9.8 nT a year\n"
+                  "  grid variation  58.60 degrees\n";
+}
+
+std::string weakField(const std::string &where, const std::string &h) {
+    return "Warning: " + where + ": the horizontal intensity is " + h +
+           " nT, under 2,000 nT: a compass is unreliable here\n";
+}
+
+TEST(Field, PlacesDatesAndFiles) {
+    const std::string wmm2020 = fixture("WMM2020.COF");
+    // The database file the program writes of it.
+    Scratch written;
+    writeFile(written.path("WMM.COF"), wmm2020);
+    const std::string badModel = "2025.0 BAD 01/01/25\n  1  0  -30000  x  0.1  0.0\n9999\n";
+    writeFile(written.path("bad.cof"), badModel);
+    Launch convertIt;
+    convertIt.args = {"WMM.COF", "bad.cof"};
+    ASSERT_EQ(runProgram(written, "", convertIt).status, 0);
+    const std::string wmmPdb = readFile(written.path("WMM.pdb"));
+    const std::string badPdb = readFile(written.path("bad.pdb"));
+    const std::string longLine = "0 0 0 " + std::string(300, '1') + "\n0 180 0\n";
+    const std::string tryHelp = "Try 'orvmodel --help'.\n";
+    const std::vector<std::string> at80 = {"--field", "80,-96,48", "--date", "2020.0"};
+    auto args = [](std::vector<std::string> a, const std::vector<std::string> &more) {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    // The poles, at several longitudes, and the date line, as lines of many
+    // places: at a pole the declination turns with the meridian, the grid
+    // variation (D - longitude in the north, D + longitude in the south)
+    // stays.
+    const char *poles = "90 0\n90 90 0 2022.5\n# the south pole\n\n-90 0\n-90 -180 0 2022-07-02\n"
+                        "0 180 0\n0 -180\n";
+    const std::string poleLines =
+        "90.0000 0.0000 0.000 2022.5000 8.9298 88.2087 1775.99 1754.47 275.68 56788.86 "
+        "56816.63 2.1677 0.0186 -17.65 -27.87 63.64 24.44 23.88\n"
+        "90.0000 90.0000 0.000 2022.5000 98.9298 88.2087 1775.99 -275.68 1754.47 56788.86 "
+        "56816.63 2.1677 0.0186 -17.65 -63.64 -27.87 24.44 23.88\n"
+        "-90.0000 0.0000 0.000 2022.5000 -31.0984 -72.0307 16818.41 14401.29 -8686.88 "
+        "-51856.38 54515.53 -0.1437 0.0357 14.10 -9.71 -43.40 66.74 -59.13\n"
+        "-90.0000 -180.0000 0.000 2022.4986 148.9018 -72.0308 16818.39 -14401.30 8686.82 "
+        "-51856.47 54515.61 -0.1437 0.0357 14.10 9.71 43.40 66.74 -59.13\n"
+        "0.0000 180.0000 0.000 2022.5000 9.9166 -5.1941 33980.68 33472.99 5851.95 -3088.94 "
+        "34120.79 0.0791 -0.0236 -3.65 -11.68 45.59 -13.79 -2.39\n"
+        "0.0000 -180.0000 0.000 2022.5000 9.9166 -5.1941 33980.68 33472.99 5851.95 -3088.94 "
+        "34120.79 0.0791 -0.0236 -3.65 -11.68 45.59 -13.79 -2.39\n";
+    const std::string poleWarnings =
+        weakField("standard input line 1", "1776.0") + weakField("standard input line 2", "1776.0");
+    // A model out of order: the model check's warning, then the figures.
+    const std::string swapped =
+        "2025.0 SMALL 01/01/25\n  1  1  2.5  -3.5  0.0  0.1\n  1  0  -30000  0.0  0.1  0.0\n9999\n";
+    const ArgCase cases[] = {
+        {"the published place, from the model file",
+         {file("WMM.COF", wmm2020)},
+         args(at80, {"WMM.COF"}),
+         wmm2020Report("WMM.COF"),
+         weakField("WMM.COF", "1910.8"),
+         0,
+         {{"WMM.pdb", nullptr, ""}}},
+        {"the same from the database file the program wrote of it, and both in turn",
+         {file("wmm.cof", wmm2020), file("WMM.pdb", wmmPdb)},
+         args(at80, {"WMM.pdb", "-F80,96W,48", "wmm.COF"}),
+         wmm2020Report("WMM.pdb") + "\n" + wmm2020Report("wmm.COF"),
+         weakField("WMM.pdb", "1910.8") + weakField("wmm.COF", "1910.8"),
+         0,
+         {}},
+        {"suffixes, a height, a date of the calendar outside the model's years",
+         {file("WMM.COF", wmm2020)},
+         {"-F", "43.5N,93.25W,0.3", "--date=2027-01-01", "WMM.COF"},
+         "WMM.COF\n"
+         "  model           WMM-2020, epoch 2020.0\n"
+         "  valid           2020.0 to 2025.0\n"
+         "  place           43.5000 N, 93.2500 W, 0.300 km, 2027.0000\n"
+         "  declination     0.16 W          -0.06 degrees a year\n"
+         "  inclination     69.68 degrees   -0.07 degrees a year\n"
+         "  horizontal      18606.5 nT      +28.0 nT a year\n"
+         "  north           18606.4 nT      +28.0 nT a year\n"
+         "  east            -51.7 nT        -20.1 nT a year\n"
+         "  down            50247.9 nT      -120.6 nT a year\n"
+         "  total           53582.3 nT      -103.4 nT a year\n",
+         "Warning: WMM.COF: WMM-2020 is valid from 2020.0 to 2025.0; 2027.00 is outside it\n",
+         0,
+         {}},
+        {"many places from standard input: the poles and the date line",
+         {file("WMM.pdb", wmmPdb)},
+         {"--field", "-", "--date", "2022.5", "WMM.pdb"},
+         poleLines,
+         poleWarnings,
+         0,
+         {},
+         everywhere,
+         false,
+         poles},
+        {"a line of places that cannot be read is said with its number; the others go on",
+         {file("WMM.COF", wmm2020)},
+         {"--date", "2022.5", "-F-", "WMM.COF"},
+         poleLines.substr(poleLines.find("0.0000 180.0000")),
+         "Error: standard input line 1: the latitude 95 is outside -90 to 90\n"
+         "Error: standard input line 2: the date 2023-02-29 is no day of the calendar\n"
+         "Error: standard input line 3: a place is LAT LON [HEIGHT [DATE]]\n",
+         1,
+         {},
+         everywhere,
+         false,
+         "95 0\n0 0 0 2023-02-29\n0,180\n0 180 0\r\n0 -180"},
+        {"the model check's warning first, then the figures",
+         {file("swapped.cof", swapped)},
+         {"--field=0,0", "--date", "2025.5", "swapped.cof"},
+         "swapped.cof\n"
+         "  model           SMALL, epoch 2025.0\n"
+         "  valid           2025.0 to 2030.0\n"
+         "  place           0.0000 N, 0.0000 E, 0.000 km, 2025.5000\n"
+         "  declination     0.01 E          +0.00 degrees a year\n"
+         "  inclination     -0.01 degrees   +0.00 degrees a year\n"
+         "  horizontal      29902.2 nT      -0.1 nT a year\n"
+         "  north           29902.2 nT      -0.1 nT a year\n"
+         "  east            3.4 nT          -0.1 nT a year\n"
+         "  down            -5.0 nT         +0.0 nT a year\n"
+         "  total           29902.2 nT      -0.1 nT a year\n",
+         "Warning: swapped.cof line 2: degree 1, order 1 where degree 1, order 0 belongs (2 lines "
+         "in all)\n"
+         "Warning: swapped.cof line 4: the terminator comes after degree 1, order 0; degree 1 runs "
+         "to order 1\n",
+         0,
+         {}},
+        {"the same from a database file: the set at fault",
+         {file("bad.pdb", badPdb)},
+         args(at80, {"bad.pdb"}),
+         "",
+         "Warning: bad.pdb: coefficient set 1: field 4 is not a number\n"
+         "Warning: bad.pdb: coefficient set 1: the terminator comes after degree 1, order 0; "
+         "degree 1 runs to order 1\n"
+         "Error: bad.pdb: coefficient set 1: the field cannot be computed: field 4 is not a "
+         "number\n",
+         1,
+         {}},
+        {"a line of places too long to read, passed over whole",
+         {file("WMM.COF", wmm2020)},
+         {"-F", "-", "--date", "2022.5", "WMM.COF"},
+         poleLines.substr(poleLines.find("0.0000 180.0000"),
+                          poleLines.find('\n', poleLines.find("0.0000 180.0000")) + 1 -
+                              poleLines.find("0.0000 180.0000")),
+         "Error: standard input line 1: the line is longer than 254 characters\n",
+         1,
+         {},
+         everywhere,
+         false,
+         longLine.c_str()},
+        {"coefficients that cannot be read: an error and no figures; the next file is shown",
+         {file("bad.cof", badModel), file("nothing.cof", "2025.0 NONE 01/01/25\n9999\n"),
+          file("WMM.COF", wmm2020)},
+         args(at80, {"bad.cof", "nothing.cof", "WMM.COF"}),
+         wmm2020Report("WMM.COF"),
+         "Warning: bad.cof line 2: field 4 is not a number\n"
+         "Warning: bad.cof line 3: the terminator comes after degree 1, order 0; degree 1 runs "
+         "to order 1\n"
+         "Error: bad.cof line 2: the field cannot be computed: field 4 is not a number\n"
+         "Warning: nothing.cof line 2: no coefficient line comes before the terminator\n"
+         "Error: nothing.cof: the field cannot be computed: no coefficients\n" +
+             weakField("WMM.COF", "1910.8"),
+         1,
+         {}},
+        {"a database file that is no model database, a UTF-16 model, a file not there",
+         {file("doc.pdb", wmmPdb.substr(0, 60) + "TEXtREAd" + wmmPdb.substr(68)),
+          file("utf16.cof", "\xFF\xFE"
+                            "2\0"
+                            "0\0")},
+         args(at80, {"doc.pdb", "utf16.cof", "none.cof"}),
+         "",
+         "Error: doc.pdb is not a model database for the Orvendel application\n"
+         "Error: utf16.cof is UTF-16 text; save it as ANSI or UTF-8 text\n"
+         "Error: could not find none.cof\n",
+         1,
+         {}},
+        {"a latitude past 90",
+         {file("WMM.COF", wmm2020)},
+         {"--field", "90.5,0", "WMM.COF"},
+         "",
+         "Error: --field: the latitude 90.5 is outside -90 to 90\n" + tryHelp,
+         2,
+         {}},
+        {"a longitude past 360",
+         {file("WMM.COF", wmm2020)},
+         {"-F", "0,361", "WMM.COF"},
+         "",
+         "Error: --field: the longitude 361 is outside -180 to 360\n" + tryHelp,
+         2,
+         {}},
+        {"a word",
+         {file("WMM.COF", wmm2020)},
+         {"-F", "here", "WMM.COF"},
+         "",
+         "Error: --field: the place here is not LAT,LON[,HEIGHT]\n" + tryHelp,
+         2,
+         {}},
+        {"a height below -10 km",
+         {file("WMM.COF", wmm2020)},
+         {"-F", "0,0,-10.5", "WMM.COF"},
+         "",
+         "Error: --field: the height -10.5 km is below -10 km\n" + tryHelp,
+         2,
+         {}},
+        {"a date that is no date: nothing is read or computed",
+         {},
+         {"-F", "0,0", "--date", "2025-02-30", "none.cof"},
+         "",
+         "Error: --date: the date 2025-02-30 is no day of the calendar\n" + tryHelp,
+         2,
+         {}},
+        {"--field without a file",
+         {},
+         {"-F", "0,0"},
+         "",
+         "Error: --field needs a model file or a database file\n" + tryHelp,
+         2,
+         {}},
+        {"--field - with two files",
+         {},
+         {"-F", "-", "a.cof", "b.cof"},
+         "",
+         "Error: --field - takes one model file: standard input is read once\n" + tryHelp,
+         2,
+         {}},
+        {"--field with --info",
+         {},
+         {"-i", "-F", "0,0", "a.pdb"},
+         "",
+         "Error: --field and --info cannot be used together\n" + tryHelp,
+         2,
+         {}},
+        {"--date alone converts nothing",
+         {file("a.cof", simpleModel)},
+         {"--date", "2025.5", "a.cof"},
+         "",
+         "Error: --date is the date of --field\n" + tryHelp,
+         2,
+         {{"a.pdb", nullptr, ""}}},
+        {"--field without its value",
+         {},
+         {"a.cof", "--field"},
+         "",
+         "Error: option --field needs a value\n" + tryHelp,
+         2,
+         {}},
+    };
+    for (const ArgCase &c : cases) {
+        runArgCase(c);
+    }
 }
 
 } // namespace
