@@ -44,8 +44,9 @@ void requirePlace(const FieldPlace *place) {
 void requireFinite(const FieldModel *model, const FieldPlace *place) {
     FieldValues v;
     require(computeField(model, place, &v), "a model the field is not computed of");
-    const double figures[] = {v.x,  v.y,  v.z,  v.h,  v.f,  v.i,  v.d,           v.dx,
-                              v.dy, v.dz, v.dh, v.df, v.di, v.dd, v.gridVariation};
+    const double figures[] = {v.x,  v.y,  v.z,  v.h,  v.f,
+                              v.i,  v.d,  v.dx, v.dy, v.dz,
+                              v.dh, v.df, v.di, v.dd, v.gridVariation};
     for (double f : figures) {
         require(std::isfinite(f), "a figure that is not finite");
     }

@@ -1,6 +1,8 @@
 // What --field reads; see fieldinput.h.
 #include "fieldinput.h"
 
+#include "platform.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,18 +217,10 @@ bool readDate(const char *text, double *year, char *why) {
 }
 
 double yearOfClock(long long clock) {
-    // The civil date of the day, counted from 1970-01-01 (day 0), by the
-    // Gregorian calendar's cycles of 400 years.
-    long long days = clock >= 0 ? clock / 86400 : -((-clock + 86399) / 86400);
-    long long z = days + 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    long long y = 0;
+    int m = 0;
+    int d = 0;
+    civilDate(daysOfTime(clock), &y, &m, &d);
     return yearOfDay(y, m, d);
 }
 

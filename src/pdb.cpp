@@ -211,19 +211,14 @@ PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context
 
 void formatPalmTime(uint32_t palmTime, char *out) {
     // Days and seconds since 1970-01-01, then the civil date of the day
-    // count (the proleptic Gregorian calendar, in eras of 400 years).
+    // count.
     long long t = static_cast<long long>(palmTime) - static_cast<long long>(pdbEpochOffset);
-    long long days = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+    long long days = daysOfTime(t);
     long long secs = t - days * 86400;
-    long long z = days + 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    long long day = doy - (153 * mp + 2) / 5 + 1;
-    long long month = mp < 10 ? mp + 3 : mp - 9;
-    long long year = yoe + era * 400 + (month <= 2);
+    long long year = 0;
+    int month = 0;
+    int day = 0;
+    civilDate(days, &year, &month, &day);
     // A 32-bit time lies between the years 1904 and 2040: four digits.
     snprintf(out, pdbTimeTextSize, "%04u-%02u-%02u %02u:%02u:%02u UTC",
              static_cast<unsigned>(year % 10000), static_cast<unsigned>(month % 100),

@@ -303,5 +303,14 @@ inline void interruptAt(FaultPoint) {}
 long long systemClock();
 // The clock the program reads; tests replace it to fix the time.
 extern long long (*readClock)();
+// The day of the proleptic Gregorian calendar that is days days after
+// 1970-01-01 (before it, where negative): its year, month 1 to 12 and day 1
+// to 31.
+void civilDate(long long days, long long *year, int *month, int *day);
+// The days since 1970-01-01 to the day in which the time t (seconds since
+// 1970-01-01 00:00:00) falls, counted down for a time before it.
+inline long long daysOfTime(long long t) {
+    return t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+}
 
 #endif

@@ -155,6 +155,20 @@ const char *failureReason() {
 
 long long (*readClock)() = systemClock;
 
+void civilDate(long long days, long long *year, int *month, int *day) {
+    // In eras of 400 years, counted from 0000-03-01, so that a leap day is
+    // the last of its year.
+    long long z = days + 719468;
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    *year = yoe + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
 bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
     return processCount == 1 && inputIsConsole;
 }

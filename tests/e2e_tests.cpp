@@ -3020,23 +3020,6 @@ TEST(CommandLine, FewFilesOpen) {
     EXPECT_EQ(checkDatabase(readFile(scratch.path("good.pdb")), "good", run), simpleRecord);
 }
 
-// The report of --field at the published test place 80 N, 96 W, 48 km, in
-// 2020.0, of the World Magnetic Model 2020 read from path.
-std::string wmm2020Report(const std::string &path) {
-    return path + "\n"
-                  "  model           WMM-2020, epoch 2020.0\n"
-                  "  valid           2020.0 to 2025.0\n"
-                  "  place           80.0000 N, 96.0000 W, 48.000 km, 2020.0000\n"
-                  "  declination     37.40 W         +1.95 degrees a year\n"
-                  "  inclination     88.03 degrees   -0.04 degrees a year\n"
-                  "  horizontal      1910.8 nT       +41.6 nT a year\n"
-                  "  north           1518.0 nT       +72.5 nT a year\n"
-                  "  east            -1160.5 nT      +26.3 nT a year\n"
-                  "  down            55671.9 nT      -11.3 nT a year\n"
-                  "  total           55704.7 nT      -9.8 nT a year\n"
-                  "  grid variation  58.60 degrees\n";
-}
-
 std::string weakField(const std::string &where, const std::string &h) {
     return "Warning: " + where + ": the horizontal intensity is " + h +
            " nT, under 2,000 nT: a compass is unreliable here\n";

@@ -398,18 +398,7 @@ TEST(FieldReport, OnePlaceAndManyPlaces) {
     FieldPlace place = {80, -96, 48, 2020.0};
     FieldValues v = valuesAt(wmm2020(), place);
     EXPECT_EQ(printed([&](FILE *out) { printFieldReport(out, "WMM.COF", &wmm2020(), &place, &v); }),
-              "WMM.COF\n"
-              "  model           WMM-2020, epoch 2020.0\n"
-              "  valid           2020.0 to 2025.0\n"
-              "  place           80.0000 N, 96.0000 W, 48.000 km, 2020.0000\n"
-              "  declination     37.40 W         +1.95 degrees a year\n"
-              "  inclination     88.03 degrees   -0.04 degrees a year\n"
-              "  horizontal      1910.8 nT       +41.6 nT a year\n"
-              "  north           1518.0 nT       +72.5 nT a year\n"
-              "  east            -1160.5 nT      +26.3 nT a year\n"
-              "  down            55671.9 nT      -11.3 nT a year\n"
-              "  total           55704.7 nT      -9.8 nT a year\n"
-              "  grid variation  58.60 degrees\n");
+              wmm2020Report("WMM.COF"));
     EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &place, &v); }),
               "80.0000 -96.0000 48.000 2020.0000 -37.3989 88.0343 1910.78 1517.98 -1160.53 "
               "55671.94 55704.72 1.9479 -0.0432 41.59 72.50 26.35 -11.26 -9.83\n");

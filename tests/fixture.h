@@ -60,4 +60,21 @@ const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n
                              "999999999999999999999999999999999999999999999999\n"
                              "999999999999999999999999999999999999999999999999\n";
 
+// The report of --field of the World Magnetic Model 2020 (WMM2020.COF) read
+// from path, at one of its published test places: 80 N, 96 W, 48 km, 2020.0.
+inline std::string wmm2020Report(const std::string &path) {
+    return path + "\n"
+                  "  model           WMM-2020, epoch 2020.0\n"
+                  "  valid           2020.0 to 2025.0\n"
+                  "  place           80.0000 N, 96.0000 W, 48.000 km, 2020.0000\n"
+                  "  declination     37.40 W         +1.95 degrees a year\n"
+                  "  inclination     88.03 degrees   -0.04 degrees a year\n"
+                  "  horizontal      1910.8 nT       +41.6 nT a year\n"
+                  "  north           1518.0 nT       +72.5 nT a year\n"
+                  "  east            -1160.5 nT      +26.3 nT a year\n"
+                  "  down            55671.9 nT      -11.3 nT a year\n"
+                  "  total           55704.7 nT      -9.8 nT a year\n"
+                  "  grid variation  58.60 degrees\n";
+}
+
 #endif
