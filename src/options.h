@@ -27,7 +27,8 @@ enum ExitStatus {
 // What the command line asks for. Every action but actionConvert decides the
 // run: the first argument that asks for one ends the reading.
 enum Action {
-    actionConvert, // the files named (with --info, reported on), or the dialogue
+    actionConvert, // the files named (with --info reported on, with --field the
+                   // field computed of), or the dialogue
     actionHelp,
     actionVersion,
     actionUnknownOption, // an argument that is no option: badOption, as written

@@ -1595,8 +1595,9 @@ TEST(Names, OfATypedLineAndOfAnArgument) {
     }
 }
 
-// The value the test's own option --level took; the program has no option
-// with a value, so the reading of one is shown on a table with one more row.
+// The value the test's own option --level took: the reading of a value in
+// each of its forms is shown on a table with one more row, an option of a
+// long and a short name that sets nothing of the program's.
 const char *levelTaken;
 void takeLevel(Request *, const char *value) {
     levelTaken = value;
