@@ -111,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static FieldModel model;
     static FieldModel again;
     static FieldFill fill;
-    fillStart(&fill, &model, nullptr);
+    fillStart(&fill, &model);
     fillBytes(&fill, bytes, size);
     FillStatus status = fillEnd(&fill);
-    fillStart(&fill, &again, nullptr);
+    fillStart(&fill, &again);
     fillBytes(&fill, bytes, size / 2);
     fillBytes(&fill, bytes + size / 2, size - size / 2);
     require(fillEnd(&fill) == status, "a record read in pieces reads otherwise");

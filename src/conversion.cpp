@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-void reportConvertFailure(const ConvertResult *result, const char *modelFile,
-                          const char *pdbFile, FILE *err) {
+void reportConvertFailure(const ConvertResult *result, const char *modelFile, const char *pdbFile,
+                          FILE *err) {
     ShownName model;
     const char *modelFileName = shownName(modelFile, &model);
     ShownName pdb;
@@ -40,16 +40,12 @@ void reportConvertFailure(const ConvertResult *result, const char *modelFile,
     }
 }
 
-// Opens the model file, refusing one that is not found, matches several or
-// cannot be opened; then an empty model name, a database file that would
-// overwrite the model file, and UTF-16 and UTF-32 text. The reader then
-// stands past a UTF-8 byte order mark.
-static FILE *openModel(const ModelFiles *files, TextFile *model, FILE *err) {
+FILE *findModelFile(const char *name, FILE *err) {
     OpenStatus opened = openMissing;
     char matches[1024];
-    FILE *inFile = openModelFile(files->modelFileName, &opened, matches, sizeof matches);
+    FILE *inFile = openModelFile(name, &opened, matches, sizeof matches);
     ShownName shown;
-    const char *modelFileName = shownName(files->modelFileName, &shown);
+    const char *modelFileName = shownName(name, &shown);
     if (opened == openAmbiguous) {
         showableName(matches);
         fprintf(err, "Error: %s matches more than one file: %s\n", modelFileName, matches);
@@ -63,8 +59,35 @@ static FILE *openModel(const ModelFiles *files, TextFile *model, FILE *err) {
         fprintf(err, "Error: could not find %s\n", modelFileName);
         return nullptr;
     }
+    return inFile;
+}
+
+bool startModelText(TextFile *model, FILE *inFile, const char *name, FILE *err) {
+    textOpen(model, inFile, textBufferSize);
+    TextEncoding encoding = textByteOrderMark(model);
+    if (encoding == textUtf16 || encoding == textUtf32) {
+        ShownName shown;
+        fprintf(err, "Error: %s is %s text; save it as ANSI or UTF-8 text\n",
+                shownName(name, &shown), encoding == textUtf16 ? "UTF-16" : "UTF-32");
+        fclose(inFile);
+        return false;
+    }
+    return true;
+}
+
+// Opens the model file, refusing one that is not found, matches several or
+// cannot be opened; then an empty model name, a database file that would
+// overwrite the model file, and UTF-16 and UTF-32 text. The reader then
+// stands past a UTF-8 byte order mark.
+static FILE *openModel(const ModelFiles *files, TextFile *model, FILE *err) {
+    FILE *inFile = findModelFile(files->modelFileName, err);
+    if (inFile == nullptr) {
+        return nullptr;
+    }
     if (modelNameIsEmpty(files)) {
-        fprintf(err, "Error: the model name of %s is empty\n", modelFileName);
+        ShownName shown;
+        fprintf(err, "Error: the model name of %s is empty\n",
+                shownName(files->modelFileName, &shown));
         fclose(inFile);
         return nullptr;
     }
@@ -75,15 +98,7 @@ static FILE *openModel(const ModelFiles *files, TextFile *model, FILE *err) {
         fclose(inFile);
         return nullptr;
     }
-    textOpen(model, inFile, textBufferSize);
-    TextEncoding encoding = textByteOrderMark(model);
-    if (encoding == textUtf16 || encoding == textUtf32) {
-        fprintf(err, "Error: %s is %s text; save it as ANSI or UTF-8 text\n", modelFileName,
-                encoding == textUtf16 ? "UTF-16" : "UTF-32");
-        fclose(inFile);
-        return nullptr;
-    }
-    return inFile;
+    return startModelText(model, inFile, files->modelFileName, err) ? inFile : nullptr;
 }
 
 // Writes the database file of the model file open on inFile, read through

@@ -1,99 +1,86 @@
 // The field's model filled from the record's fields; see fieldsource.h.
 #include "fieldsource.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The len characters at text as a decimal number (strtod's reading of them,
-// the whole of them, finite): false when they are not one.
-bool readNumber(const char *text, size_t len, double *value) {
-    if (len == 0 || len > fillFieldMax || strchr("+-.0123456789", text[0]) == nullptr) {
-        return false;
+// The len characters at text, read as the model files write a number.
+NumberReading numberOf(const char *text, size_t len) {
+    NumberReading r;
+    numberStart(&r);
+    for (size_t i = 0; i < len; i++) {
+        numberAdd(&r, text[i]);
     }
-    char number[fillFieldMax + 1];
-    memcpy(number, text, len);
-    number[len] = '\0';
-    char *end = nullptr;
-    *value = strtod(number, &end);
-    return end == number + len && std::isfinite(*value);
+    return r;
 }
 
-bool readWhole(const char *text, size_t len, long long *value) {
-    size_t i = len > 0 && text[0] == '-' ? 1 : 0;
-    if (len <= i || len - i > 12) {
-        return false;
-    }
-    long long v = 0;
-    for (size_t k = i; k < len; k++) {
-        if (text[k] < '0' || text[k] > '9') {
-            return false;
-        }
-        v = v * 10 + (text[k] - '0');
-    }
-    *value = i == 1 ? -v : v;
-    return true;
-}
-
-void fault(FieldFill *fill, FillStatus status, int field, long long number) {
+void fault(FieldFill *fill, FillStatus status, int field) {
     fill->status = status;
-    fill->faultPlace = fill->place;
     fill->fault = field;
-    fill->number = number;
+    fill->faultPlace = fill->place;
+}
+
+// The field k of the set (counted from 0): where it stands and how long.
+const char *setField(const FieldFill *fill, int k, size_t *len) {
+    const char *at = fill->set;
+    const char *end = fill->set + fill->setLen;
+    for (int i = 0; i < k; i++) {
+        at = static_cast<const char *>(memchr(at, ' ', static_cast<size_t>(end - at))) + 1;
+    }
+    const char *space = static_cast<const char *>(memchr(at, ' ', static_cast<size_t>(end - at)));
+    *len = static_cast<size_t>((space != nullptr ? space : end) - at);
+    return at;
+}
+
+// The degree or order at fault, field k, as written.
+void showField(FieldFill *fill, int k) {
+    size_t len = 0;
+    const char *text = setField(fill, k, &len);
+    size_t n = len < fillShownMax ? len : fillShownMax;
+    memcpy(fill->shown, text, n);
+    strcpy(fill->shown + n, len > fillShownMax ? "..." : "");
 }
 
 // The set of six fields read: its coefficients in the model.
 void takeSet(FieldFill *fill) {
-    long long n = 0;
-    long long m = 0;
-    if (!readWhole(fill->set[0], fill->setLen[0], &n)) {
-        return fault(fill, fillNotWhole, 1, 0);
-    }
-    if (!readWhole(fill->set[1], fill->setLen[1], &m)) {
-        return fault(fill, fillNotWhole, 2, 0);
-    }
-    if (n < 1 || n > fieldDegreeMax) {
-        return fault(fill, fillDegreeOutside, 1, n);
-    }
-    if (m < 0 || m > n) {
-        return fault(fill, fillOrderOutside, 2, m);
-    }
-    double c[4];
-    for (int k = 0; k < 4; k++) {
-        if (!readNumber(fill->set[k + 2], fill->setLen[k + 2], &c[k])) {
-            return fault(fill, fillNotNumber, k + 3, 0);
+    double v[coefficientFields];
+    if (!readCoefficientValues(fill->set, fill->setLen, v)) {
+        // The first field that is no number as the model files write one.
+        for (int k = 0; k < coefficientFields; k++) {
+            size_t len = 0;
+            const char *text = setField(fill, k, &len);
+            NumberReading r = numberOf(text, len);
+            if (k < 2 && !isWholeNumber(&r)) {
+                return fault(fill, fillNotWhole, k + 1);
+            }
+            if (!isNumber(&r) || len > valueTextMax) {
+                return fault(fill, fillNotNumber, k + 1);
+            }
         }
+        return fault(fill, fillNotNumber, 1); // never reached: some field is at fault
     }
-    FieldCoefficient *to =
-        &fill->model->coefficients[fieldIndex(static_cast<int>(n), static_cast<int>(m))];
-    *to = {c[0], c[1], c[2], c[3]};
+    if (v[coefficientDegree] < 1 || v[coefficientDegree] > fieldDegreeMax) {
+        showField(fill, 0);
+        return fault(fill, fillDegreeOutside, 1);
+    }
+    if (v[coefficientOrder] < 0 || v[coefficientOrder] > v[coefficientDegree]) {
+        showField(fill, 1);
+        return fault(fill, fillOrderOutside, 2);
+    }
+    int n = static_cast<int>(v[coefficientDegree]);
+    int m = static_cast<int>(v[coefficientOrder]);
+    fill->model->coefficients[fieldIndex(n, m)] = {v[coefficientG], v[coefficientH],
+                                                   v[coefficientGdot], v[coefficientHdot]};
     if (n > fill->model->degree) {
-        fill->model->degree = static_cast<int>(n);
+        fill->model->degree = n;
     }
-}
-
-// The set read so far to the model check, if there is one, as a line.
-void checkSet(FieldFill *fill) {
-    if (fill->check == nullptr) {
-        return;
-    }
-    char line[6 * (fillFieldMax + 1)];
-    size_t at = 0;
-    for (int k = 0; k < fill->setCount; k++) {
-        size_t n = strlen(fill->set[k]);
-        memcpy(line + at, fill->set[k], n);
-        at += n;
-        line[at++] = k + 1 < fill->setCount ? ' ' : '\n';
-    }
-    checkCoefficientLine(fill->check, line, at, fill->sets);
 }
 
 // The field being read from bytes is whole.
 void endText(FieldFill *fill) {
     if (fill->textLen > 0) {
-        // A field too long to keep stands as fillFieldMax + 1 characters.
         fillField(fill, fill->text, fill->textLen, fill->sets + (fill->setCount == 0 ? 1 : 0));
         fill->textLen = 0;
     }
@@ -101,22 +88,27 @@ void endText(FieldFill *fill) {
 
 } // namespace
 
-void fillStart(FieldFill *fill, FieldModel *model, ModelCheck *check) {
+void fillStart(FieldFill *fill, FieldModel *model) {
     memset(fill, 0, sizeof *fill);
     memset(model, 0, sizeof *model);
     fill->model = model;
-    fill->check = check;
     fill->status = fillDone;
 }
 
 void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long place) {
-    // A field too long to keep keeps its first characters and one more, so
-    // that it is no number.
-    size_t kept = len <= fillFieldMax ? len : fillFieldMax;
+    // A field longer than any number keeps one character more than a number
+    // may have, so that it is read as none.
+    size_t kept = len <= valueTextMax ? len : valueTextMax + 1;
     fill->fields++;
     if (fill->fields == 1) {
-        if (len > fillFieldMax || !readNumber(text, len, &fill->model->epoch)) {
-            fault(fill, fillNoEpoch, 1, 0);
+        NumberReading r = numberOf(text, kept);
+        char number[valueTextMax + 2];
+        memcpy(number, text, kept);
+        number[kept] = '\0';
+        if (!isNumber(&r) || kept > valueTextMax) {
+            fault(fill, fillNoEpoch, 1);
+        } else {
+            fill->model->epoch = strtod(number, nullptr);
         }
         return;
     }
@@ -127,16 +119,15 @@ void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long
         return;
     }
     if (fill->setCount == 0) {
-        // A set held back: the one before it is whole only once another
-        // field follows it, since a lone last field is the terminator.
         fill->sets++;
         fill->place = place;
+        fill->setLen = 0;
+    } else {
+        fill->set[fill->setLen++] = ' ';
     }
-    memcpy(fill->set[fill->setCount], text, kept);
-    fill->set[fill->setCount][kept] = '\0';
-    fill->setLen[fill->setCount] = len <= fillFieldMax ? len : fillFieldMax + 1;
-    if (++fill->setCount == 6) {
-        checkSet(fill);
+    memcpy(fill->set + fill->setLen, text, kept);
+    fill->setLen += kept;
+    if (++fill->setCount == coefficientFields) {
         fill->setCount = 0;
         if (fill->status == fillDone) {
             takeSet(fill);
@@ -150,7 +141,7 @@ void fillBytes(void *context, const char *bytes, size_t len) {
         char c = bytes[i];
         if (c == ' ' || c == '\n') {
             endText(fill);
-        } else if (fill->textLen <= fillFieldMax) {
+        } else if (fill->textLen <= valueTextMax) {
             fill->text[fill->textLen++] = c;
         }
     }
@@ -159,17 +150,11 @@ void fillBytes(void *context, const char *bytes, size_t len) {
 FillStatus fillEnd(FieldFill *fill) {
     endText(fill);
     if (fill->fields == 0) {
-        fault(fill, fillNoEpoch, 1, 0);
-    } else if (fill->setCount == 1 && fill->set[0][0] == '9') {
+        fault(fill, fillNoEpoch, 1);
+    } else if (fill->setCount == 1 && fill->set[0] == '9') {
         fill->sets--; // the terminator, no set
-        if (fill->check != nullptr) {
-            checkTerminator(fill->check, fill->sets);
-        }
-    } else if (fill->setCount > 0) {
-        checkSet(fill);
-        if (fill->status == fillDone) {
-            fault(fill, fillSetCut, fill->setCount, 0);
-        }
+    } else if (fill->setCount > 0 && fill->status == fillDone) {
+        fault(fill, fillSetCut, fill->setCount);
     }
     if (fill->status == fillDone && fill->model->degree == 0) {
         fill->status = fillNoCoefficients;
@@ -190,10 +175,10 @@ void describeFill(const FieldFill *fill, char *why, size_t whySize) {
         snprintf(why, whySize, "field %d is not a number", fill->fault);
         break;
     case fillDegreeOutside:
-        snprintf(why, whySize, "the degree %lld is outside 1 to %d", fill->number, fieldDegreeMax);
+        snprintf(why, whySize, "the degree %s is outside 1 to %d", fill->shown, fieldDegreeMax);
         break;
     case fillOrderOutside:
-        snprintf(why, whySize, "the order %lld is outside 0 to its degree", fill->number);
+        snprintf(why, whySize, "the order %s is outside 0 to its degree", fill->shown);
         break;
     case fillSetCut:
         snprintf(why, whySize, "the last set has %d of its six fields", fill->fault);
@@ -230,14 +215,12 @@ ConvertResult fillFromModelFile(TextFile *text, FieldFill *fill, ModelCheck *che
             result.status = convertLineTooLong;
             return result;
         }
-        size_t end = line[len - 1] == '\n' ? len - 1 : len;
         if (header && line[0] == '9') {
             result.terminated = true;
-            if (check != nullptr) {
-                checkTerminator(check, result.line);
-            }
+            checkTerminator(check, result.line);
             break;
         }
+        size_t end = line[len - 1] == '\n' ? len - 1 : len;
         int fields = 0;
         for (size_t i = 0; i < end && (header || fields < 2);) {
             while (i < end && line[i] == ' ') {
@@ -254,10 +237,8 @@ ConvertResult fillFromModelFile(TextFile *text, FieldFill *fill, ModelCheck *che
         }
         if (!header && fields > 0) {
             header = true;
-            if (check != nullptr) {
-                checkHeaderLine(check, line, len, result.line);
-            }
-        } else if (header && check != nullptr) {
+            checkHeaderLine(check, line, len, result.line);
+        } else if (header) {
             checkCoefficientLine(check, line, len, result.line);
         }
     }

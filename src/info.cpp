@@ -54,27 +54,6 @@ void printCount(FILE *out, unsigned long long n) {
     fputs(count, out);
 }
 
-// Why a database file is not one for the handheld application, or nullptr.
-const char *otherKind(const PDBInfo *info, char *why, size_t size) {
-    bool type = strcmp(info->type, pdbModelType) == 0;
-    bool creator = strcmp(info->creator, pdbModelCreator) == 0;
-    if (!type || !creator) {
-        return !type && !creator ? "another type and creator"
-               : !type           ? "another type"
-                                 : "another creator";
-    }
-    if (info->resource) {
-        return "a resource database";
-    }
-    if (info->numRecords != 1) {
-        char count[countTextSize];
-        formatCount(info->numRecords, count);
-        snprintf(why, size, info->numRecords == 0 ? "no record" : "%s records, not one", count);
-        return why;
-    }
-    return nullptr;
-}
-
 // What the header tells: the name, type and creator, whether the file is a
 // model database (kind is nullptr) or not, the version and the times.
 void printHeader(FILE *out, const char *path, const PDBInfo *info, const char *kind) {
@@ -163,6 +142,29 @@ void printCoefficients(FILE *out, const RecordReading *r) {
     fprintf(out, inOrder ? ", in order\n" : ", out of order\n");
 }
 
+} // namespace
+
+// Why a database file is not one for the handheld application, or nullptr.
+const char *otherKind(const PDBInfo *info, char *why, size_t size) {
+    bool type = strcmp(info->type, pdbModelType) == 0;
+    bool creator = strcmp(info->creator, pdbModelCreator) == 0;
+    if (!type || !creator) {
+        return !type && !creator ? "another type and creator"
+               : !type           ? "another type"
+                                 : "another creator";
+    }
+    if (info->resource) {
+        return "a resource database";
+    }
+    if (info->numRecords != 1) {
+        char count[countTextSize];
+        formatCount(info->numRecords, count);
+        snprintf(why, size, info->numRecords == 0 ? "no record" : "%s records, not one", count);
+        return why;
+    }
+    return nullptr;
+}
+
 // What the handheld would misread, on err: the NUL bytes first, which the
 // report shows as '?', then in the order of the record. True when nothing.
 bool reportRecordFaults(FILE *err, const char *path, const PDBInfo *info, const RecordReading *r) {
@@ -204,8 +206,6 @@ bool reportRecordFaults(FILE *err, const char *path, const PDBInfo *info, const 
     }
     return sound;
 }
-
-} // namespace
 
 void reportDatabaseError(FILE *err, const char *path, PDBStatus status, const PDBInfo *info) {
     switch (status) {

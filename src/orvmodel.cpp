@@ -9,16 +9,13 @@
 #include "charset.h"
 #include "conversion.h"
 #include "field.h"
+#include "fieldfile.h"
 #include "fieldinput.h"
 #include "fieldreport.h"
-#include "fieldsource.h"
 #include "info.h"
-#include "modelcheck.h"
 #include "names.h"
 #include "options.h"
-#include "pdb.h"
 #include "platform.h"
-#include "record.h"
 #include "textfile.h"
 
 #include <cstdlib>
@@ -186,109 +183,6 @@ static void printUsage() {
 // the stack).
 static FieldModel fieldModel;
 
-// True when path names a database file: its name ends in ".pdb", in any
-// letter case.
-static bool isDatabaseName(const char *path) {
-    size_t len = strlen(path);
-    const char *ext = ".pdb";
-    if (len < 4) {
-        return false;
-    }
-    for (size_t i = 0; i < 4; i++) {
-        char c = path[len - 4 + i];
-        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ext[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Reads the model of --field from the file at path into fieldModel: a
-// database file (a name ending in ".pdb") as --info reads it, its record
-// field by field; any other a model file, found and read as a conversion
-// reads it. The model check's warnings are said first; true when the
-// coefficients could be read, else an error is said.
-static bool readFieldModel(const char *path) {
-    static TextFile text; // 64 KiB: kept off the stack
-    static FieldFill fill;
-    static ModelCheck check;
-    OpenStatus opened = openMissing;
-    char matches[1024];
-    FILE *file = openModelFile(path, &opened, matches, sizeof matches);
-    if (opened == openAmbiguous) {
-        fprintf(stderr, "Error: %s matches more than one file: %s\n", path, matches);
-        return false;
-    }
-    if (opened == openRefused) {
-        fprintf(stderr, "Error: could not open %s: %s\n", path, failureReason());
-        return false;
-    }
-    if (file == nullptr) {
-        fprintf(stderr, "Error: could not find %s\n", path);
-        return false;
-    }
-    checkStart(&check);
-    bool read = true;
-    if (isDatabaseName(path)) {
-        fillStart(&fill, &fieldModel, &check);
-        PDBInfo info;
-        PDBStatus status = readDatabase(file, &info, fillBytes, &fill);
-        bool closed = fclose(file) == 0;
-        if (status != pdbDone || !closed) {
-            reportDatabaseError(stderr, path, closed ? status : pdbReadFailed, &info);
-            return false;
-        }
-        if (strcmp(info.type, pdbModelType) != 0 || strcmp(info.creator, pdbModelCreator) != 0 ||
-            info.resource || info.numRecords != 1) {
-            fprintf(stderr, "Error: %s is not a model database for the Orvendel application\n",
-                    path);
-            return false;
-        }
-        fillEnd(&fill);
-        reportModelCheck(&check, path, stderr, placeSet);
-    } else {
-        textOpen(&text, file, textBufferSize);
-        TextEncoding encoding = textByteOrderMark(&text);
-        if (encoding == textUtf16 || encoding == textUtf32) {
-            fprintf(stderr, "Error: %s is %s text; save it as ANSI or UTF-8 text\n", path,
-                    encoding == textUtf16 ? "UTF-16" : "UTF-32");
-            fclose(file);
-            return false;
-        }
-        fillStart(&fill, &fieldModel, nullptr);
-        ConvertResult result = fillFromModelFile(&text, &fill, &check);
-        if (fclose(file) != 0 && result.status == convertDone) {
-            result.status = convertReadError;
-        }
-        if (result.status != convertDone) {
-            reportConvertFailure(&result, path, path, stderr);
-            return false;
-        }
-        fillEnd(&fill);
-        reportModelCheck(&check, path, stderr);
-        if (!result.terminated) {
-            fprintf(stderr, "Warning: %s has no terminator line\n", path);
-        }
-    }
-    if (fill.status != fillDone) {
-        char why[96];
-        describeFill(&fill, why, sizeof why);
-        if (fill.status == fillNoEpoch || fill.status == fillNoCoefficients) {
-            fprintf(stderr, "Error: %s: the field cannot be computed: %s\n", path, why);
-        } else if (isDatabaseName(path)) {
-            char at[countTextSize];
-            formatCount(fill.faultPlace, at);
-            fprintf(stderr, "Error: %s: coefficient set %s: the field cannot be computed: %s\n",
-                    path, at, why);
-        } else {
-            fprintf(stderr, "Error: %s line %llu: the field cannot be computed: %s\n", path,
-                    fill.faultPlace, why);
-        }
-        read = false;
-    }
-    return read;
-}
-
 // The field at the places read from standard input, one a line, each
 // printed as a line of figures; a line that cannot be read is said, and
 // the rest are still computed. True when every line could be read.
@@ -371,7 +265,7 @@ static ExitStatus fieldOfFiles(const Request *request) {
         return exitUsage;
     }
     if (many) {
-        if (!readFieldModel(request->files[0])) {
+        if (!readFieldFile(request->files[0], &fieldModel, stderr)) {
             return exitFailed;
         }
         bool allRead = fieldAtPlacesTyped(place.year);
@@ -390,7 +284,7 @@ static ExitStatus fieldOfFiles(const Request *request) {
             status = exitFailed;
         }
         for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
-            if (!readFieldModel(path)) {
+            if (!readFieldFile(path, &fieldModel, stderr)) {
                 status = exitFailed;
                 continue;
             }

@@ -84,7 +84,7 @@ Filled fromModelFile(const std::string &text) {
     checkStart(&check);
     textOpen(&reader, in, textBufferSize);
     textByteOrderMark(&reader);
-    fillStart(&fill, f.model.get(), nullptr);
+    fillStart(&fill, f.model.get());
     f.read = fillFromModelFile(&reader, &fill, &check).status;
     fclose(in);
     f.status = fillEnd(&fill);
@@ -97,15 +97,12 @@ Filled fromModelFile(const std::string &text) {
 Filled fromRecord(const std::string &record, size_t step = 7) {
     Filled f;
     static FieldFill fill;
-    static ModelCheck check;
-    checkStart(&check);
-    fillStart(&fill, f.model.get(), &check);
+    fillStart(&fill, f.model.get());
     for (size_t at = 0; at < record.size(); at += step) {
         fillBytes(&fill, record.data() + at, std::min(step, record.size() - at));
     }
     f.status = fillEnd(&fill);
     f.why = describe(fill);
-    f.warnings = printed([&](FILE *err) { reportModelCheck(&check, "M", err, placeSet); });
     return f;
 }
 
@@ -322,7 +319,6 @@ TEST(FieldSource, PublishedModelFromItsFileAndItsRecord) {
         Filled fromDb = fromRecord(record, step);
         ASSERT_EQ(fromDb.status, fillDone) << fromDb.why;
         EXPECT_TRUE(sameModel(*file.model, *fromDb.model)) << step;
-        EXPECT_EQ(fromDb.warnings, "");
     }
 }
 
@@ -348,6 +344,14 @@ TEST(FieldSource, CoefficientsThatCannotBeRead) {
         {"no coefficients", "2020.0 EMPTY 9999\n", fillNoCoefficients, "no coefficients", 0},
         {"a degree of 134", "2020.0 BIG 134 0 1 2 3 4 9999\n", fillDegreeOutside,
          "the degree 134 is outside 1 to 133", 0},
+        {"a degree too long to hold, shown as written",
+         "2020.0 BIG 123456789012345678901234567890 0 1 2 3 4 9999\n", fillDegreeOutside,
+         "the degree 12345678901234567890... is outside 1 to 133", 0},
+        {"numbers as the model files write them: no '+', no exponent",
+         "2020.0 F 1 0 +1 2 3 4 9999\n", fillNotNumber, "field 3 is not a number", 0},
+        {"", "2020.0 F 1 0 1 2 3 4e1 9999\n", fillNotNumber, "field 6 is not a number", 0},
+        {"an epoch with a '+'", "+2020.0 F 1 0 1 2 3 4 9999\n", fillNoEpoch,
+         "the model's epoch is not a number", 0},
         {"a degree of 0", "2020.0 Z 0 0 1 2 3 4 9999\n", fillDegreeOutside,
          "the degree 0 is outside 1 to 133", 0},
         {"an order above its degree", "2020.0 O 1 2 1 2 3 4 9999\n", fillOrderOutside,
@@ -361,8 +365,11 @@ TEST(FieldSource, CoefficientsThatCannotBeRead) {
         {"a coefficient that is a word", "2020.0 F 1 0 1 2 three 4 9999\n", fillNotNumber,
          "field 5 is not a number", 0},
         {"infinity", "2020.0 F 1 0 inf 2 3 4 9999\n", fillNotNumber, "field 3 is not a number", 0},
-        {"a number too long to keep", "2020.0 F 1 0 1." + std::string(60, '1') + " 2 3 4 9999\n",
-         fillNotNumber, "field 3 is not a number", 0},
+        {"a number of 127 characters", "2020.0 F 1 0 1." + std::string(125, '0') + " 2 3 4 9999\n",
+         fillDone, "", 1},
+        {"one of 128, too long to read",
+         "2020.0 F 1 0 1." + std::string(126, '0') + " 2 3 4 9999\n", fillNotNumber,
+         "field 3 is not a number", 0},
         {"a set cut short", "2020.0 C 1 0 1 2 9999\n", fillSetCut,
          "the last set has 5 of its six fields", 0},
     };
