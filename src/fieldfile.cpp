@@ -1,6 +1,7 @@
 // The model of --field read from one file; see fieldfile.h.
 #include "fieldfile.h"
 
+#include "charset.h"
 #include "conversion.h"
 #include "fieldsource.h"
 #include "info.h"
@@ -26,8 +27,9 @@ void readRecordTwice(void *context, const char *bytes, size_t len) {
     fillBytes(readings->fill, bytes, len);
 }
 
-// The database file open on file: false, said, when it cannot be read or
-// is no model database for the handheld application.
+// The database file open on file, named path as a message shows it: false,
+// said, when it cannot be read or is no model database for the handheld
+// application.
 bool fillFromDatabase(FILE *file, const char *path, FieldFill *fill, FILE *err) {
     static RecordReading record; // kept off the stack
     recordStart(&record);
@@ -49,8 +51,9 @@ bool fillFromDatabase(FILE *file, const char *path, FieldFill *fill, FILE *err) 
     return true;
 }
 
-// The model file open on file: false, said, when it cannot be read.
-bool fillFromModel(FILE *file, const char *path, FieldFill *fill, FILE *err) {
+// The model file open on file, named path and shown as name: false, said,
+// when it cannot be read.
+bool fillFromModel(FILE *file, const char *path, const char *name, FieldFill *fill, FILE *err) {
     static TextFile text; // 64 KiB: kept off the stack
     static ModelCheck check;
     if (!startModelText(&text, file, path, err)) {
@@ -65,9 +68,9 @@ bool fillFromModel(FILE *file, const char *path, FieldFill *fill, FILE *err) {
         reportConvertFailure(&result, path, path, err);
         return false;
     }
-    reportModelCheck(&check, path, err);
+    reportModelCheck(&check, name, err);
     if (!result.terminated) {
-        fprintf(err, "Warning: %s has no terminator line\n", path);
+        fprintf(err, "Warning: %s has no terminator line\n", name);
     }
     return true;
 }
@@ -96,9 +99,11 @@ bool readFieldFile(const char *path, FieldModel *model, FILE *err) {
         return false;
     }
     fillStart(&fill, model);
+    ShownName shown;
+    const char *name = shownName(path, &shown);
     bool database = isDatabaseName(path);
-    if (!(database ? fillFromDatabase(file, path, &fill, err)
-                   : fillFromModel(file, path, &fill, err))) {
+    if (!(database ? fillFromDatabase(file, name, &fill, err)
+                   : fillFromModel(file, path, name, &fill, err))) {
         return false;
     }
     if (fillEnd(&fill) == fillDone) {
@@ -107,14 +112,14 @@ bool readFieldFile(const char *path, FieldModel *model, FILE *err) {
     char why[96];
     describeFill(&fill, why, sizeof why);
     if (fill.status == fillNoEpoch || fill.status == fillNoCoefficients) {
-        fprintf(err, "Error: %s: the field cannot be computed: %s\n", path, why);
+        fprintf(err, "Error: %s: the field cannot be computed: %s\n", name, why);
     } else if (database) {
         char at[countTextSize];
         formatCount(fill.faultPlace, at);
-        fprintf(err, "Error: %s: coefficient set %s: the field cannot be computed: %s\n", path, at,
+        fprintf(err, "Error: %s: coefficient set %s: the field cannot be computed: %s\n", name, at,
                 why);
     } else {
-        fprintf(err, "Error: %s line %llu: the field cannot be computed: %s\n", path,
+        fprintf(err, "Error: %s line %llu: the field cannot be computed: %s\n", name,
                 fill.faultPlace, why);
     }
     return false;

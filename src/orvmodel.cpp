@@ -280,7 +280,8 @@ static ExitStatus fieldOfFiles(const Request *request) {
     for (int i = 0; i < request->fileCount; i++) {
         ArgumentFiles named;
         if (!expandArgument(request->files[i], &named)) {
-            fprintf(stderr, "Error: could not find %s\n", request->files[i]);
+            ShownName shown;
+            fprintf(stderr, "Error: could not find %s\n", shownName(request->files[i], &shown));
             status = exitFailed;
         }
         for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
@@ -290,12 +291,13 @@ static ExitStatus fieldOfFiles(const Request *request) {
             }
             FieldValues values;
             computeField(&fieldModel, &place, &values);
+            ShownName name;
             fflush(stdout);
-            warnField(stderr, path, &fieldModel, &place, &values);
+            warnField(stderr, shownName(path, &name), &fieldModel, &place, &values);
             if (shown) {
                 printf("\n");
             }
-            printFieldReport(stdout, path, &fieldModel, &place, &values);
+            printFieldReport(stdout, name.text, &fieldModel, &place, &values);
             shown = true;
         }
     }

@@ -2246,7 +2246,8 @@ TEST(CommandLine, InfoOnDatabaseFiles) {
         // of the report.
         {"names holding an escape sequence or a line end",
          {"--info", "a\x1b[2J.pdb", "fake\n  version.pdb", "none\x1b[1A\xff.pdb"},
-         infoReport("a?[2J.pdb", worked, "abc", "MODEL-X, epoch 10.5",
+         infoReport("a?[2J.pdb", worked, "abc",
+                    "MODEL-X, epoch 10.5\n  valid           10.5 to 15.5",
                     "3 sets of six fields, degrees 1 to 10, out of order"),
          "Warning: a?[2J.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 "
          "belongs\n"
@@ -3191,6 +3192,14 @@ TEST(Field, PlacesDatesAndFiles) {
          "Error: could not find none.cof\n",
          1,
          {}},
+        {"a file name with a control character is shown safe",
+         {file("a\x1b[2J.cof", wmm2020)},
+         args(at80, {"a\x1b[2J.cof"}),
+         wmm2020Report("a?[2J.cof"),
+         weakField("a?[2J.cof", "1910.8"),
+         0,
+         {},
+         posixOnly},
         {"a latitude past 90",
          {file("WMM.COF", wmm2020)},
          {"--field", "90.5,0", "WMM.COF"},
