@@ -28,6 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name in UTF-8 as the tests keep every name, from the form the file
+// system library gives, and back.
+std::string utf8(const std::u8string &name) {
+    return std::string(name.begin(), name.end());
+}
+fs::path fromUtf8(const std::string &name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
 std::string programPath;
 // The program with its fault seam (ORVMODEL_FAULT), built beside it.
 std::string faultsProgramPath;
@@ -70,7 +79,7 @@ struct Scratch {
             std::string name = "orvmodel-e2e-" + std::to_string(time(nullptr)) + "-" +
                                std::to_string(serial++) + "-" + std::to_string(attempt);
             if (fs::create_directory(base / name, error)) {
-                io = (base / name).u8string();
+                io = utf8((base / name).u8string());
                 break;
             }
         }
@@ -161,7 +170,7 @@ std::set<std::string> entriesBelow(const std::string &dir) {
     fs::path root = fsPath(dir);
     for (auto it = fs::recursive_directory_iterator(root, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        names.insert(it->path().lexically_relative(root).generic_u8string());
+        names.insert(utf8(it->path().lexically_relative(root).generic_u8string()));
     }
     return names;
 }
@@ -325,7 +334,7 @@ void checkAfter(const Scratch &scratch, const std::set<std::string> &before,
     for (const std::string &name : entriesBelow(scratch.dir)) {
         bool written = false;
         for (const Expected &e : after) {
-            written |= e.name != nullptr && fs::u8path(e.path).generic_u8string() == name;
+            written |= e.name != nullptr && utf8(fromUtf8(e.path).generic_u8string()) == name;
         }
         EXPECT_TRUE(before.count(name) == 1 || written) << "left behind: " << name;
     }
@@ -2314,7 +2323,7 @@ struct TopFolder {
                 name += "0123456789abcdefghijklmnopqrstuvwxyz"[bits % 36];
             }
             if (fs::create_directory(top / name, error)) {
-                path = (top / name).u8string() + (onWindows ? "\\" : "/");
+                path = utf8((top / name).u8string()) + (onWindows ? "\\" : "/");
             }
         }
         if (path.empty()) {

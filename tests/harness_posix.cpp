@@ -256,7 +256,7 @@ bool getAttributes(const std::string &, unsigned *) {
 }
 
 std::filesystem::path fsPath(const std::string &path) {
-    return std::filesystem::u8path(path);
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
 FILE *openFile(const std::string &path, const char *mode) {
