@@ -197,45 +197,65 @@ TEST(Info, DatabaseFilesTheProgramWrites) {
         "  coefficients    5 sets of six fields, degrees 1 to 2, in order\n"
         "  terminator      present\n";
     const Row rows[] = {
-        {"a sound model", programDatabase("WMM", wmmModel), wmmReport, "", true},
-        {"the same from CR LF", programDatabase("WMM", withCrLf(wmmModel)), wmmReport, "", true},
-        {"an accented name, kept in Windows-1252, shown in UTF-8",
-         programDatabase("M\xC3\xBCller", wmmModel),
-         front("M\xC3\xBCller") + wmmReport.substr(front("WMM").size()), "", true},
-        {"the worked example", programDatabase("abc", workedModel()),
-         front("abc") + "  record          94 bytes (the handheld holds at most 65,535)\n"
-                        "  model           MODEL-X, epoch 10.5\n"
-                        "  valid           10.5 to 15.5\n"
-                        "  coefficients    3 sets of six fields, degrees 1 to 10, out of order\n"
-                        "  terminator      present\n",
-         "Warning: M.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 belongs\n"
-         "Warning: M.pdb: coefficient set 3: the terminator comes after degree 10, order 0; "
-         "degree 10 runs to order 10\n",
-         false},
-        {"a record of 65,535 bytes, the most the handheld holds",
-         programDatabase("BIG", modelOfRecordSize(65535)),
-         front("BIG") + "  record          65,535 bytes (the handheld holds at most 65,535)\n"
-                        "  model           BIG, epoch 2020.0\n"
-                        "  valid           2020.0 to 2025.0\n"
-                        "  coefficients    1,952 sets of six fields, degrees 1 to 61, in order\n"
-                        "  terminator      present\n",
-         "", true},
-        {"a record over 65,535 bytes", programDatabase("BIG", modelOfDegree(70, true)),
-         front("BIG") + "  record          83,671 bytes, more than the handheld holds (at most "
-                        "65,535)\n"
-                        "  model           BIG, epoch 2020.0\n"
-                        "  valid           2020.0 to 2025.0\n"
-                        "  coefficients    2,555 sets of six fields, degrees 1 to 70, in order\n"
-                        "  terminator      present\n",
-         "Warning: M.pdb: the record is 83,671 bytes long; the handheld holds at most 65,535\n",
-         false},
-        {"no terminator", programDatabase("BIG", modelOfDegree(1, false)),
-         front("BIG") + "  record          78 bytes (the handheld holds at most 65,535)\n"
-                        "  model           BIG, epoch 2020.0\n"
-                        "  valid           2020.0 to 2025.0\n"
-                        "  coefficients    2 sets of six fields, degree 1, in order\n"
-                        "  terminator      missing\n",
-         "Warning: M.pdb: the record ends without a terminator line\n", false},
+        {.what = "a sound model",
+         .db = programDatabase("WMM", wmmModel),
+         .out = wmmReport,
+         .err = "",
+         .sound = true},
+        {.what = "the same from CR LF",
+         .db = programDatabase("WMM", withCrLf(wmmModel)),
+         .out = wmmReport,
+         .err = "",
+         .sound = true},
+        {.what = "an accented name, kept in Windows-1252, shown in UTF-8",
+         .db = programDatabase("M\xC3\xBCller", wmmModel),
+         .out = front("M\xC3\xBCller") + wmmReport.substr(front("WMM").size()),
+         .err = "",
+         .sound = true},
+        {.what = "the worked example",
+         .db = programDatabase("abc", workedModel()),
+         .out = front("abc") +
+                "  record          94 bytes (the handheld holds at most 65,535)\n"
+                "  model           MODEL-X, epoch 10.5\n"
+                "  valid           10.5 to 15.5\n"
+                "  coefficients    3 sets of six fields, degrees 1 to 10, out of order\n"
+                "  terminator      present\n",
+         .err = "Warning: M.pdb: coefficient set 3: degree 10, order 0 where degree 2, order 0 "
+                "belongs\n"
+                "Warning: M.pdb: coefficient set 3: the terminator comes after degree 10, order 0; "
+                "degree 10 runs to order 10\n",
+         .sound = false},
+        {.what = "a record of 65,535 bytes, the most the handheld holds",
+         .db = programDatabase("BIG", modelOfRecordSize(65535)),
+         .out = front("BIG") +
+                "  record          65,535 bytes (the handheld holds at most 65,535)\n"
+                "  model           BIG, epoch 2020.0\n"
+                "  valid           2020.0 to 2025.0\n"
+                "  coefficients    1,952 sets of six fields, degrees 1 to 61, in order\n"
+                "  terminator      present\n",
+         .err = "",
+         .sound = true},
+        {.what = "a record over 65,535 bytes",
+         .db = programDatabase("BIG", modelOfDegree(70, true)),
+         .out = front("BIG") +
+                "  record          83,671 bytes, more than the handheld holds (at most "
+                "65,535)\n"
+                "  model           BIG, epoch 2020.0\n"
+                "  valid           2020.0 to 2025.0\n"
+                "  coefficients    2,555 sets of six fields, degrees 1 to 70, in order\n"
+                "  terminator      present\n",
+         .err =
+             "Warning: M.pdb: the record is 83,671 bytes long; the handheld holds at most 65,535\n",
+         .sound = false},
+        {.what = "no terminator",
+         .db = programDatabase("BIG", modelOfDegree(1, false)),
+         .out = front("BIG") + "  record          78 bytes (the handheld holds at most 65,535)\n"
+                               "  model           BIG, epoch 2020.0\n"
+                               "  valid           2020.0 to 2025.0\n"
+                               "  coefficients    2 sets of six fields, degree 1, in order\n"
+                               "  terminator      missing\n",
+         .err = "Warning: M.pdb: the record ends without a terminator line\n",
+         .sound = false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
