@@ -68,10 +68,14 @@ bool fillRecursion(Recursion *r) {
     return true;
 }
 
-// The table, filled once on first use (safely, should threads race to it).
+// The table, filled once on first use. The program computes on one thread;
+// a flag of its own, not a guarded static, keeps it free of the C++ run-time
+// library.
 const Recursion &recursion() {
-    static const bool filled = fillRecursion(&recursionTable);
-    (void)filled;
+    static bool filled = false;
+    if (!filled) {
+        filled = fillRecursion(&recursionTable);
+    }
     return recursionTable;
 }
 
