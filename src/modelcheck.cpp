@@ -3,6 +3,7 @@
 
 #include "coefficients.h"
 
+#include <cstdint>
 #include <cstring>
 
 void checkStart(ModelCheck *check) {
@@ -132,70 +133,43 @@ static void advance(ModelCheck *check, long long n, long long m) {
     check->order = m < n ? m + 1 : 0;
 }
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <emmintrin.h>
-
-#include <cstdint>
-
-namespace {
-
-// The classes of a line's characters, one bit a character, the first
-// lowest: spaces, digits, dots and minus signs.
-struct Classes {
-    uint64_t space, digit, dot, minus;
-};
-
-// Adds the classes of the sixteen characters at from, of which the first
-// skip were seen already, as the bits from at on.
-inline void classify(const char *from, unsigned skip, unsigned at, Classes *c) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-    __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-    __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
-    auto bits = [skip, at](__m128i is) {
-        return uint64_t(unsigned(_mm_movemask_epi8(is)) >> skip) << at;
-    };
-    c->space |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
-    c->digit |= bits(isDigit);
-    c->dot |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
-    c->minus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
-}
-
-} // namespace
-
 // The value of a field of one to three digits at line, which has at least
 // four characters: a branch-free reading for the common degrees and orders.
-static inline long long shortWholeNumber(const char *line, unsigned digits) {
-    uint32_t w;
-    memcpy(&w, line, sizeof w); // little-endian: the first character lowest
+static long long shortWholeNumber(const char *line, unsigned digits) {
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(line);
+    uint32_t w = u[0] | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
     w = ((w - 0x30303030u) & ((1u << (8 * digits)) - 1)) << (8 * (3 - digits));
     return (w & 0xFF) * 100 + ((w >> 8) & 0xFF) * 10 + ((w >> 16) & 0xFF);
 }
 
-// The common case, sixteen characters at a time and almost without a branch
-// on the text: true only when a line of 16 to 63 characters (its LF aside;
-// the bit above the last character must stay free) holds exactly six
-// numbers as the model files write them, the first two whole numbers of one
-// to three digits, which it puts in *n and *m. False sends the line to the
-// reading of one character at a time, which finds out what is wrong, if
-// anything.
-static bool plainCoefficientLine(const char *line, size_t len, long long *n, long long *m) {
+// The common case, read from the classes of the line's characters almost
+// without a branch on the text: true only when a line of 16 to 63
+// characters (its LF aside; the bit above the last character must stay
+// free) holds exactly six numbers as the model files write them, the first
+// two whole numbers of one to three digits, which it puts in *n and *m.
+// False sends the line to the reading of one character at a time, which
+// finds out what is wrong, if anything. The bits past the line are not
+// looked at.
+namespace {
+
+// The classes of a line's characters, a bit for each, the first lowest:
+// spaces, digits, '.' and '-'.
+struct LineClasses {
+    uint64_t space, digit, dot, minus;
+};
+
+} // namespace
+
+static inline bool plainClassifiedLine(const char *line, size_t len, const LineClasses *c,
+                                       long long *n, long long *m) {
     if (len < 16 || len > 63) {
         return false;
     }
-    Classes c = {0, 0, 0, 0};
-    unsigned at = 0;
-    for (; at + 16 <= len; at += 16) {
-        classify(line + at, 0, at, &c);
-    }
-    if (at < len) {
-        // The last sixteen characters, of which those already seen go.
-        classify(line + len - 16, unsigned(at + 16 - len), at, &c);
-    }
-    const uint64_t S = c.space;
-    const uint64_t D = c.digit;
-    const uint64_t P = c.dot;
-    const uint64_t M = c.minus;
     const uint64_t all = ~0ull >> (64 - len);
+    const uint64_t S = c->space & all;
+    const uint64_t D = c->digit & all;
+    const uint64_t P = c->dot & all;
+    const uint64_t M = c->minus & all;
     const uint64_t field = all & ~S;
     const uint64_t starts = field & ~(field << 1);
     // A second '.' in a field: the carry that a field's first '.' starts
@@ -224,6 +198,46 @@ static bool plainCoefficientLine(const char *line, size_t len, long long *n, lon
     *n = shortWholeNumber(line + nAt, nDigits);
     *m = shortWholeNumber(line + mAt, mDigits);
     return true;
+}
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <emmintrin.h>
+
+namespace {
+
+// Adds the classes of the sixteen characters at from, of which the first
+// skip were seen already, as the bits from at on.
+inline void classify(const char *from, unsigned skip, unsigned at, LineClasses *c) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    auto bits = [skip, at](__m128i is) {
+        return uint64_t(unsigned(_mm_movemask_epi8(is)) >> skip) << at;
+    };
+    c->space |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    c->digit |= bits(isDigit);
+    c->dot |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
+    c->minus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
+}
+
+} // namespace
+
+// The common case of a line on its own: its characters classified sixteen
+// at a time, then read as plainClassifiedLine reads them.
+static bool plainCoefficientLine(const char *line, size_t len, long long *n, long long *m) {
+    if (len < 16 || len > 63) {
+        return false;
+    }
+    LineClasses c = {0, 0, 0, 0};
+    unsigned at = 0;
+    for (; at + 16 <= len; at += 16) {
+        classify(line + at, 0, at, &c);
+    }
+    if (at < len) {
+        // The last sixteen characters, of which those already seen go.
+        classify(line + len - 16, unsigned(at + 16 - len), at, &c);
+    }
+    return plainClassifiedLine(line, len, &c, n, m);
 }
 
 #else
@@ -289,6 +303,23 @@ void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
         return;
     }
     checkCoefficientLineByByte(check, line, len, lineNo);
+}
+
+void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                      const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    for (size_t i = 0; i < count; i++) {
+        size_t end = ends[i];
+        LineClasses line = {classBits(c->space, at), classBits(c->digit, at), classBits(c->dot, at),
+                            classBits(c->minus, at)};
+        long long n = 0;
+        long long m = 0;
+        if (plainClassifiedLine(text + at, end - at - 1, &line, &n, &m)) {
+            checkDegreeAndOrder(check, n, m, lineNo + i);
+        } else {
+            checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
+        }
+        at = end;
+    }
 }
 
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

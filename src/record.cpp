@@ -85,6 +85,8 @@ struct RecordOut {
     FILE *file;
     size_t used;
     char block[64 * 1024];
+    BlockClasses classes;       // of the window of model file lines read last
+    uint16_t ends[classWindow]; // where the window's lines end, past their LF
 };
 
 static bool flushRecord(RecordOut *out, ConvertResult *result) {
@@ -123,9 +125,111 @@ static bool emit(RecordOut *out, const char *text, size_t len, ConvertResult *re
     return true;
 }
 
+// The whole lines at the start of text's len characters, classified once
+// as a window (at most classWindow characters): those up to the last line
+// end in it. Returns their length, 0 when no line ends there.
+static size_t classifyWindow(const char *text, size_t len, BlockClasses *c) {
+    size_t window = len < classWindow ? len : classWindow;
+    classifyBlock(text, window, c);
+    for (size_t k = (window + 63) / 64; k-- > 0;) {
+        if (c->lineEnd[k] != 0) {
+            return 64 * k + 64 - static_cast<size_t>(__builtin_clzll(c->lineEnd[k]));
+        }
+    }
+    return 0;
+}
+
+// Whether the line of len characters (its LF included) at position at of
+// the window is blank: spaces alone before its LF.
+static bool blankLine(const char *text, const BlockClasses *c, size_t at, size_t len) {
+    uint64_t notSpace = ~classBitsNear(c->space, at) & (~0ull >> 7);
+    if (notSpace != 0) {
+        return static_cast<size_t>(__builtin_ctzll(notSpace)) == len - 1;
+    }
+    size_t i = at + 57;
+    while (text[i] == ' ') {
+        i++;
+    }
+    return i == at + len - 1;
+}
+
+// Appends the kept characters of the window's whole lines from begin to
+// end to the record, and checks them: count lines, none blank, whose ends
+// out->ends holds, the last of which is the last line read.
+static bool emitLines(RecordOut *out, ModelCheck *check, const char *text, size_t begin, size_t end,
+                      size_t count, ConvertResult *result) {
+    if (count == 0) {
+        return true;
+    }
+    if (check != nullptr) {
+        checkWindowLines(check, text, &out->classes, begin, out->ends, count,
+                         result->line - count + 1);
+    }
+    char *room = recordRoom(out, end - begin, result);
+    if (room == nullptr) {
+        return false;
+    }
+    recordAdd(out, squeezeLines(text, &out->classes, begin, end, room), result);
+    return true;
+}
+
+// The coefficient lines that stand whole in the reader's buffer, a window
+// at a time, each window's characters classified once: its line ends, the
+// spaces the record keeps and the fields of each line for the check all
+// come from the classes. Stops before a line the block reading leaves to
+// the reading of a line at a time: one that may be the terminator (it
+// begins with '9'), one too long, and one not whole in the buffer (which
+// ends there or at a Ctrl-Z or a NUL). False when a write failed.
+static bool convertWholeLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
+                              ConvertResult *result) {
+    BlockClasses *c = &out->classes;
+    for (;;) {
+        size_t len = 0;
+        const char *text = textWholeSpan(inFile, &len);
+        size_t whole = classifyWindow(text, len, c);
+        if (whole == 0) {
+            return true;
+        }
+        // The lines of the window in runs between the blank lines, which
+        // the record does not keep.
+        size_t runStart = 0;
+        size_t count = 0;
+        size_t at = 0;
+        for (size_t k = 0; at < whole; k++) {
+            for (uint64_t ends = c->lineEnd[k]; ends != 0; ends &= ends - 1) {
+                size_t lineEnd = 64 * k + static_cast<size_t>(__builtin_ctzll(ends)) + 1;
+                size_t lineLen = lineEnd - at;
+                if (lineLen > lineCapacity || text[at] == '9') {
+                    textSkip(inFile, at);
+                    return emitLines(out, check, text, runStart, at, count, result);
+                }
+                result->line++;
+                if (blankLine(text, c, at, lineLen)) {
+                    result->line--; // counted once the run before it is checked
+                    if (!emitLines(out, check, text, runStart, at, count, result)) {
+                        return false;
+                    }
+                    result->line++;
+                    runStart = lineEnd;
+                    count = 0;
+                } else {
+                    out->ends[count++] = static_cast<uint16_t>(lineEnd);
+                }
+                at = lineEnd;
+            }
+        }
+        textSkip(inFile, whole);
+        if (!emitLines(out, check, text, runStart, whole, count, result)) {
+            return false;
+        }
+    }
+}
+
 // The record text of the model file, piece by piece; stops at the first
 // failure, which result then holds.
-static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
+// With byBlock, the coefficient lines that stand whole in the reader's
+// buffer are read a window at a time, the others a line at a time.
+static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bool byBlock,
                          ConvertResult *result) {
     char buff[lineCapacity + 1];
     const char *line = nullptr;
@@ -173,6 +277,12 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
     // on from the model's name.
     const unsigned long long headerSize = result->recordSize;
     while (!textEof(inFile)) {
+        // Once the first coefficient line is in the record, the lines that
+        // follow are joined as they are.
+        if (byBlock && result->recordSize > headerSize &&
+            !convertWholeLines(inFile, out, check, result)) {
+            return;
+        }
         result->status = readModelLine(inFile, buff, &line, &len);
         if (len == 0 && result->status == convertDone) {
             break;
@@ -213,14 +323,22 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check,
     }
 }
 
-ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
+static ConvertResult convertFile(TextFile *inFile, FILE *outFile, ModelCheck *check, bool byBlock) {
     ConvertResult result = {convertDone, 1, 0, false};
-    static RecordOut out; // 64 KiB: kept off the stack, as the reader's buffer is
+    static RecordOut out; // 86 KiB: kept off the stack, as the reader's buffer is
     out.file = outFile;
     out.used = 0;
-    convertLines(inFile, &out, check, &result);
+    convertLines(inFile, &out, check, byBlock, &result);
     if (result.status != convertWriteError) {
         flushRecord(&out, &result); // changes the status only when it fails
     }
     return result;
+}
+
+ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check) {
+    return convertFile(inFile, outFile, check, true);
+}
+
+ConvertResult convertByLine(TextFile *inFile, FILE *outFile, ModelCheck *check) {
+    return convertFile(inFile, outFile, check, false);
 }

@@ -1,10 +1,12 @@
-// Squeezing runs of spaces. On x86 processors with SSSE3 (nearly all since
-// 2008) sixteen characters go at a time: a byte shuffle moves the characters
-// that stay to the front. The program checks for SSSE3 when it runs, so the
-// same program still runs, one character at a time, on older processors.
+// Squeezing runs of spaces, of a line and of a block of lines. On x86
+// processors with SSSE3 (nearly all since 2008) sixteen characters go at a
+// time: a byte shuffle moves the characters that stay to the front. The
+// program checks what the processor has when it runs, so the same program
+// still runs, one character at a time, on older processors; no vector
+// instruction stands outside the functions chosen so.
 #include "squeeze.h"
 
-#include <cstdint>
+#include <cstring>
 
 // The character is stored whatever it is, and the write position out moves
 // on except over a space that follows a space: no branch depends on the
@@ -23,6 +25,77 @@ static size_t squeezeFrom(const char *from, size_t len, char *to, unsigned after
 size_t squeezeSpacesByByte(const char *from, size_t len, char *to) {
     return squeezeFrom(from, len, to, 0);
 }
+
+// The characters a block's record keeps, from its spaces and line ends:
+// every character but a space after a space, save the spaces of a line's
+// indentation (the run of spaces at its start), which stay as they are.
+// The same for every form of the block reading: bits, not characters.
+static void markKept(BlockClasses *c, size_t words) {
+    uint64_t afterSpace = 0;
+    uint64_t afterLf = 1; // a window begins a line
+    uint64_t inIndent = 0;
+    for (size_t k = 0; k < words; k++) {
+        uint64_t s = c->space[k];
+        uint64_t lf = c->lineEnd[k];
+        // A run of spaces that begins a line: adding its first bit carries
+        // through the run and clears it.
+        uint64_t starts = s & ((lf << 1) | afterLf | inIndent);
+        uint64_t indent = ((s + starts) ^ s) & s;
+        c->kept[k] = ~(s & ((s << 1) | afterSpace)) | indent;
+        afterSpace = s >> 63;
+        afterLf = lf >> 63;
+        inIndent = indent >> 63;
+    }
+}
+
+// Clears the word after the last of each class.
+static void endClasses(BlockClasses *c, size_t words) {
+    c->space[words] = 0;
+    c->lineEnd[words] = 0;
+    c->digit[words] = 0;
+    c->dot[words] = 0;
+    c->minus[words] = 0;
+    c->kept[words] = 0;
+    markKept(c, words);
+}
+
+static void classifyByByte(const char *from, size_t len, BlockClasses *c) {
+    size_t words = (len + 63) / 64;
+    for (size_t k = 0; k < words; k++) {
+        uint64_t s = 0, lf = 0, d = 0, dot = 0, m = 0;
+        size_t n = len - 64 * k < 64 ? len - 64 * k : 64;
+        for (size_t i = 0; i < n; i++) {
+            char ch = from[64 * k + i];
+            uint64_t bit = uint64_t(1) << i;
+            s |= ch == ' ' ? bit : 0;
+            lf |= ch == '\n' ? bit : 0;
+            d |= static_cast<unsigned char>(ch - '0') < 10 ? bit : 0;
+            dot |= ch == '.' ? bit : 0;
+            m |= ch == '-' ? bit : 0;
+        }
+        c->space[k] = s;
+        c->lineEnd[k] = lf;
+        c->digit[k] = d;
+        c->dot[k] = dot;
+        c->minus[k] = m;
+    }
+    endClasses(c, words);
+}
+
+// As squeezeFrom: every character stored, the write position moving on
+// over those kept.
+static size_t squeezeLinesByByte(const char *from, const BlockClasses *c, size_t begin, size_t end,
+                                 char *to) {
+    size_t out = 0;
+    for (size_t i = begin; i < end; i++) {
+        char ch = from[i];
+        to[out] = ch == '\n' ? ' ' : ch;
+        out += (c->kept[i / 64] >> (i % 64)) & 1;
+    }
+    return out;
+}
+
+static int pathUsed = -1; // the form of the block reading, not yet chosen
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -88,6 +161,142 @@ __attribute__((target("ssse3"))) size_t squeezeBySixteen(const char *from, size_
     return out + squeezeFrom(from + i, len - i, to + out, afterSpace);
 }
 
+// The five classes of sixteen characters, as the bits from at on.
+struct Classes64 {
+    uint64_t space, lineEnd, digit, dot, minus;
+};
+
+__attribute__((target("sse2"))) inline void classifySixteen(const char *from, unsigned at,
+                                                            Classes64 *c) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    // (No lambda here: it would be compiled without the function's target.)
+    c->space |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))))) << at;
+    c->lineEnd |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')))))
+                  << at;
+    c->digit |= uint64_t(unsigned(_mm_movemask_epi8(digit))) << at;
+    c->dot |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))))) << at;
+    c->minus |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))))) << at;
+}
+
+__attribute__((target("avx2"))) inline void classifyThirtyTwo(const char *from, unsigned at,
+                                                              Classes64 *c) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    __m256i fromZero = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+    __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(fromZero, _mm256_set1_epi8(9)), fromZero);
+    c->space |=
+        uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' '))))) << at;
+    c->lineEnd |=
+        uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n')))))
+        << at;
+    c->digit |= uint64_t(unsigned(_mm256_movemask_epi8(digit))) << at;
+    c->dot |= uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('.')))))
+              << at;
+    c->minus |=
+        uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('-'))))) << at;
+}
+
+// The 64 characters at from, or the last len % 64 of a window, which are
+// copied to a word of zeros first: a zero is of no class, and nothing past
+// the window is read.
+inline const char *wordAt(const char *from, size_t len, size_t k, char *tail) {
+    if (64 * k + 64 <= len) {
+        return from + 64 * k;
+    }
+    memset(tail, 0, 64);
+    memcpy(tail, from + 64 * k, len - 64 * k);
+    return tail;
+}
+
+inline void storeClasses(BlockClasses *c, size_t k, const Classes64 &w) {
+    c->space[k] = w.space;
+    c->lineEnd[k] = w.lineEnd;
+    c->digit[k] = w.digit;
+    c->dot[k] = w.dot;
+    c->minus[k] = w.minus;
+}
+
+__attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t len,
+                                                       BlockClasses *c) {
+    size_t words = (len + 63) / 64;
+    char tail[64];
+    for (size_t k = 0; k < words; k++) {
+        const char *at = wordAt(from, len, k, tail);
+        Classes64 w = {0, 0, 0, 0, 0};
+        for (unsigned i = 0; i < 64; i += 16) {
+            classifySixteen(at + i, i, &w);
+        }
+        storeClasses(c, k, w);
+    }
+    endClasses(c, words);
+}
+
+__attribute__((target("avx2"))) void classifyByThirtyTwo(const char *from, size_t len,
+                                                         BlockClasses *c) {
+    size_t words = (len + 63) / 64;
+    char tail[64];
+    for (size_t k = 0; k < words; k++) {
+        const char *at = wordAt(from, len, k, tail);
+        Classes64 w = {0, 0, 0, 0, 0};
+        classifyThirtyTwo(at, 0, &w);
+        classifyThirtyTwo(at + 32, 32, &w);
+        storeClasses(c, k, w);
+    }
+    endClasses(c, words);
+}
+
+// The kept characters of sixteen at from, line ends made spaces, moved to
+// the front: the low eight bytes hold those of the first eight, the high
+// eight those of the others. keep holds the sixteen bits.
+__attribute__((target("ssse3"))) inline __m128i packSixteen(const char *from, unsigned keep) {
+    const long long highLanes = 0x0808080808080808LL; // lane numbers 8 to 15
+    __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    __m128i lf = _mm_cmpeq_epi8(text, _mm_set1_epi8('\n'));
+    text = _mm_xor_si128(text, _mm_and_si128(lf, _mm_set1_epi8('\n' ^ ' ')));
+    __m128i order = _mm_set_epi64x(static_cast<long long>(laneTable.order[keep >> 8]) + highLanes,
+                                   static_cast<long long>(laneTable.order[keep & 0xFF]));
+    return _mm_shuffle_epi8(text, order);
+}
+
+// Sixteen characters at a time, as squeezeBySixteen: every store lands
+// within the characters read so far.
+__attribute__((target("ssse3"))) size_t
+squeezeLinesBySixteen(const char *from, const BlockClasses *c, size_t begin, size_t end, char *to) {
+    size_t out = 0;
+    size_t i = begin;
+    for (; i + 16 <= end; i += 16) {
+        unsigned keep = unsigned(classBits(c->kept, i)) & 0xFFFF;
+        __m128i packed = packSixteen(from + i, keep);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + out), packed);
+        out += laneTable.count[keep & 0xFF];
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + out), _mm_unpackhi_epi64(packed, packed));
+        out += laneTable.count[keep >> 8];
+    }
+    return out + squeezeLinesByByte(from, c, i, end, to + out);
+}
+
+// The same compiled for AVX2, sixty-four characters to a word of bits.
+__attribute__((target("avx2"))) size_t squeezeLinesByThirtyTwo(const char *from,
+                                                               const BlockClasses *c, size_t begin,
+                                                               size_t end, char *to) {
+    size_t out = 0;
+    size_t i = begin;
+    for (; i + 64 <= end; i += 64) {
+        uint64_t keep = classBits(c->kept, i);
+        for (unsigned j = 0; j < 64; j += 16) {
+            unsigned k = unsigned(keep >> j) & 0xFFFF;
+            __m128i packed = packSixteen(from + i + j, k);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(to + out), packed);
+            out += laneTable.count[k & 0xFF];
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(to + out),
+                             _mm_unpackhi_epi64(packed, packed));
+            out += laneTable.count[k >> 8];
+        }
+    }
+    return out + squeezeLinesBySixteen(from, c, i, end, to + out);
+}
+
 } // namespace
 
 size_t squeezeSpaces(const char *from, size_t len, char *to) {
@@ -99,10 +308,88 @@ size_t squeezeSpaces(const char *from, size_t len, char *to) {
     return squeezeSpacesByByte(from, len, to);
 }
 
+bool blockPathRuns(BlockPath path) {
+    __builtin_cpu_init(); // the checks may come before the run-time support's own
+    switch (path) {
+    case blockPlain:
+        return true;
+    case blockSse2:
+        return __builtin_cpu_supports("sse2");
+    case blockSsse3:
+        return __builtin_cpu_supports("ssse3");
+    case blockAvx2:
+        return __builtin_cpu_supports("avx2");
+    }
+    return false;
+}
+
+BlockPath blockPathUsed() {
+    if (pathUsed < 0) {
+        pathUsed = blockPlain;
+        const BlockPath faster[] = {blockSse2, blockSsse3, blockAvx2};
+        for (BlockPath path : faster) {
+            if (blockPathRuns(path)) {
+                pathUsed = path;
+            }
+        }
+    }
+    return static_cast<BlockPath>(pathUsed);
+}
+
+void classifyBlock(const char *from, size_t len, BlockClasses *c) {
+    switch (blockPathUsed()) {
+    case blockPlain:
+        break;
+    case blockSse2:
+    case blockSsse3:
+        classifyBySixteen(from, len, c);
+        return;
+    case blockAvx2:
+        classifyByThirtyTwo(from, len, c);
+        return;
+    }
+    classifyByByte(from, len, c);
+}
+
+size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_t end, char *to) {
+    switch (blockPathUsed()) {
+    case blockPlain:
+    case blockSse2:
+        break;
+    case blockSsse3:
+        return squeezeLinesBySixteen(from, c, begin, end, to);
+    case blockAvx2:
+        return squeezeLinesByThirtyTwo(from, c, begin, end, to);
+    }
+    return squeezeLinesByByte(from, c, begin, end, to);
+}
+
 #else
 
 size_t squeezeSpaces(const char *from, size_t len, char *to) {
     return squeezeSpacesByByte(from, len, to);
 }
 
+bool blockPathRuns(BlockPath path) {
+    return path == blockPlain;
+}
+
+BlockPath blockPathUsed() {
+    return blockPlain;
+}
+
+void classifyBlock(const char *from, size_t len, BlockClasses *c) {
+    classifyByByte(from, len, c);
+}
+
+size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_t end, char *to) {
+    return squeezeLinesByByte(from, c, begin, end, to);
+}
+
 #endif
+
+void useBlockPath(BlockPath path) {
+    if (blockPathRuns(path)) {
+        pathUsed = path;
+    }
+}

@@ -4,6 +4,8 @@
 #define ORVMODEL_SQUEEZE_H
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // Copies the len characters at from to to, each run of spaces shrunk to one
 // space, and returns the number of characters the result has. The character
@@ -14,5 +16,69 @@ size_t squeezeSpaces(const char *from, size_t len, char *to);
 // The same, one character at a time: what squeezeSpaces does on processors
 // without the vector instructions, and the measure of its faster form.
 size_t squeezeSpacesByByte(const char *from, size_t len, char *to);
+
+// The reading of a block of model file lines: its characters classified
+// once, a bit for each in words of 64, the first character lowest; the
+// line ends, the runs of spaces to squeeze and the fields of each line are
+// read from the bits. A window of at most classWindow characters is
+// classified at a time.
+const size_t classWindow = 8192;
+const size_t classWords = classWindow / 64;
+
+struct BlockClasses {
+    // One word more than a window needs, always clear, so that 64 bits can
+    // be read from any position of the window.
+    uint64_t space[classWords + 1];
+    uint64_t lineEnd[classWords + 1]; // LF
+    uint64_t digit[classWords + 1];
+    uint64_t dot[classWords + 1];
+    uint64_t minus[classWords + 1];
+    // The characters the record keeps of whole lines that are not blank:
+    // all but a space after a space outside a line's indentation. A line
+    // end is kept, as a space.
+    uint64_t kept[classWords + 1];
+};
+
+// The forms of the block reading: one character at a time, the reference
+// of the others and the form for processors without vector instructions;
+// sixteen characters at a time with SSE2 (every x86-64 processor has it),
+// the characters kept moved together one at a time; the same with their
+// moves sixteen at a time by the byte shuffle of SSSE3; thirty-two
+// characters at a time with AVX2.
+enum BlockPath { blockPlain, blockSse2, blockSsse3, blockAvx2 };
+// Whether this processor runs the form.
+bool blockPathRuns(BlockPath path);
+// The form the program uses: the fastest this processor runs, unless the
+// tests chose another it runs.
+BlockPath blockPathUsed();
+void useBlockPath(BlockPath path);
+
+// Classifies the len characters at from (at most classWindow), the first
+// of which begins a line, into c; the bits past len are clear.
+void classifyBlock(const char *from, size_t len, BlockClasses *c);
+// Bits from position at on, at most classWindow, of one of the classes.
+inline uint64_t classBits(const uint64_t *bits, size_t at) {
+    size_t word = at / 64;
+    unsigned shift = at % 64;
+    // The second word's part is shifted in two steps, so that a shift of 0
+    // takes none of it.
+    return (bits[word] >> shift) | ((bits[word + 1] << 1) << (63 - shift));
+}
+// The same, at least 57 bits of them, by one load where the processor
+// stores the low byte of a word first (x86 and ARM do).
+inline uint64_t classBitsNear(const uint64_t *bits, size_t at) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t w;
+    memcpy(&w, reinterpret_cast<const unsigned char *>(bits) + at / 8, sizeof w);
+    return w >> (at % 8);
+#else
+    return classBits(bits, at);
+#endif
+}
+// Copies the characters of from kept by c (classifyBlock's from) from
+// position begin to end, at the end of whole lines, to to, line ends as
+// spaces, and returns their number. to has room for end - begin + 32
+// characters, of which those past the result are left undefined.
+size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_t end, char *to);
 
 #endif

@@ -61,13 +61,36 @@ static void chooseLineEnds(TextFile *text) {
     }
 }
 
-// Finds the first CR, Ctrl-Z or NUL at or after pos, so that the stretches
+// Drops every CR of the data from pos on, closing up the rest: text mode
+// drops them wherever they stand (in a file whose lines end in CR, the
+// ones left are those an LF follows). Lines then stand whole in the buffer
+// whatever their line ends, and a line's length is its characters'.
+static void dropCarriageReturns(TextFile *text) {
+    unsigned char *end = text->buffer + text->len;
+    unsigned char *cr =
+        static_cast<unsigned char *>(memchr(text->buffer + text->pos, '\r', text->len - text->pos));
+    if (cr == nullptr) {
+        return;
+    }
+    unsigned char *to = cr;
+    for (unsigned char *from = cr + 1; from < end;) {
+        unsigned char *next =
+            static_cast<unsigned char *>(memchr(from, '\r', static_cast<size_t>(end - from)));
+        size_t n = static_cast<size_t>((next != nullptr ? next : end) - from);
+        memmove(to, from, n);
+        to += n;
+        from += n + 1;
+    }
+    text->len = static_cast<size_t>(to - text->buffer);
+}
+
+// Finds the first Ctrl-Z or NUL at or after pos, so that the stretches
 // without any are copied whole and known to hold no NUL.
 static void findSpecial(TextFile *text) {
     const unsigned char *from = text->buffer + text->pos;
     size_t n = text->len - text->pos;
-    // Each search ends where an earlier one found its byte.
-    const unsigned char specials[] = {'\r', ctrlZ, '\0'};
+    // The second search ends where the first found its byte.
+    const unsigned char specials[] = {ctrlZ, '\0'};
     for (unsigned char special : specials) {
         const void *found = memchr(from, special, n);
         if (found != nullptr) {
@@ -109,6 +132,7 @@ TextEncoding textByteOrderMark(TextFile *text) {
         encoding = textUtf16;
     }
     chooseLineEnds(text);
+    dropCarriageReturns(text);
     findSpecial(text);
     return encoding;
 }
@@ -120,18 +144,20 @@ static bool textFill(TextFile *text) {
         text->len = fread(text->buffer, 1, text->chunk, text->stream);
         // An error is reported even where some data came before it.
         text->failed = ferror(text->stream) != 0;
+        bool noData = text->len == 0;
         if (text->crLineEnds) {
             endLinesAtCr(text);
         }
+        dropCarriageReturns(text);
         findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
-        if (text->len == 0) {
+        if (noData) {
             text->atEnd = true;
             return false;
         }
         if (text->pos < text->len) {
             return true;
         }
-        // A block of an LF alone, which went with the CR before it.
+        // A block of CRs alone, or of the LF that went with the CR before it.
     }
     return false;
 }
@@ -177,10 +203,8 @@ size_t textReadLine(TextFile *text, char *buff, size_t size) {
                     buff[count] = '\0';
                     return count;
                 }
-                if (start[i] != '\r') {
-                    text->lineHasNul |= start[i] == '\0';
-                    buff[count++] = static_cast<char>(start[i]);
-                }
+                text->lineHasNul |= start[i] == '\0';
+                buff[count++] = static_cast<char>(start[i]);
             }
             text->pos += take;
             findSpecial(text);
@@ -197,7 +221,7 @@ const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
     if (size > 1) {
         unsigned char *start = text->buffer + text->pos;
         // The line stands whole in the buffer when it ends, at its LF or at
-        // the bound, before the next CR, Ctrl-Z or NUL and the end of the data.
+        // the bound, before the next Ctrl-Z or NUL and the end of the data.
         bool ended = false;
         size_t take = lineTake(start, text->special - text->pos, size - 1, &ended);
         if (ended || take == size - 1) {
@@ -206,18 +230,17 @@ const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len) {
             *len = take;
             return reinterpret_cast<const char *>(start);
         }
-        // So it does when it ends in CR LF, once its LF takes the place of
-        // the CR, which text mode drops.
-        size_t cr = text->special;
-        if (cr + 1 < text->len && text->buffer[cr] == '\r' && text->buffer[cr + 1] == '\n') {
-            text->buffer[cr] = '\n';
-            text->pos = cr + 2;
-            findSpecial(text);
-            text->lineHasNul = false;
-            *len = take + 1;
-            return reinterpret_cast<const char *>(start);
-        }
     }
     *len = textReadLine(text, buff, size);
     return buff;
+}
+
+const char *textWholeSpan(TextFile *text, size_t *len) {
+    *len = text->special - text->pos;
+    return reinterpret_cast<const char *>(text->buffer + text->pos);
+}
+
+void textSkip(TextFile *text, size_t n) {
+    text->pos += n;
+    text->lineHasNul = false;
 }

@@ -19,7 +19,7 @@ struct TextFile {
     size_t chunk; // bytes asked of the stream at a time
     size_t pos;
     size_t len;
-    size_t special;  // where the next CR, Ctrl-Z or NUL in the buffer stands, or len
+    size_t special;  // where the next Ctrl-Z or NUL in the buffer stands, or len
     bool atEnd;      // a read found no more data (or a Ctrl-Z)
     bool failed;     // the stream reported a read error
     bool lineHasNul; // the line read last holds a NUL byte
@@ -56,6 +56,13 @@ size_t textReadLine(TextFile *text, char *buff, size_t size);
 // line stand, in that buffer or in buff, until the next read. They are not
 // NUL-terminated where they stand in the buffer.
 const char *textNextLine(TextFile *text, char *buff, size_t size, size_t *len);
+// The characters from the reader's position up to the next Ctrl-Z or NUL
+// or the end of what the buffer holds, which stand there as they are read
+// (CRs dropped, line ends made LFs): *len of them, until the next read. A
+// block reading takes its whole lines from there, then passes over them
+// with textSkip.
+const char *textWholeSpan(TextFile *text, size_t *len);
+void textSkip(TextFile *text, size_t n);
 inline bool textEof(const TextFile *text) {
     return text->atEnd;
 }
