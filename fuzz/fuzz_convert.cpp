@@ -28,9 +28,11 @@ struct Reading {
     bool unseenLayout;
 };
 
-// Reads the model file held in bytes with convert, chunk bytes at a time,
-// with the model check when check is given.
-Reading convertBytes(const uint8_t *data, size_t size, size_t chunk, ModelCheck *check = nullptr) {
+// Reads the model file held in bytes with convert (or with convertByLine,
+// the reading of a line at a time), chunk bytes at a time, with the model
+// check when check is given.
+Reading convertBytes(const uint8_t *data, size_t size, size_t chunk, ModelCheck *check = nullptr,
+                     bool byLine = false) {
     static TextFile text;
     // fmemopen takes no empty buffer; an empty file reads the same.
     FILE *in =
@@ -45,7 +47,7 @@ Reading convertBytes(const uint8_t *data, size_t size, size_t chunk, ModelCheck 
     TextEncoding encoding = textByteOrderMark(&text);
     ConvertResult result = {convertDone, 0, 0, false};
     if (encoding != textUtf16 && encoding != textUtf32) {
-        result = convert(&text, record, check);
+        result = byLine ? convertByLine(&text, record, check) : convert(&text, record, check);
     }
     fclose(in);
     if (fclose(record) != 0) {
@@ -251,6 +253,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     require(small.status != convertDone ||
                 (small.terminated == plainSmall.terminated && small.record == plainSmall.record),
             "another record than the plain reading, in small blocks");
+
+    // The block reading, in every form this processor runs, against the
+    // reading of a line at a time: the same record, status, line number and
+    // model check (so the same warnings), at the full block and in small
+    // blocks.
+    const BlockPath used = blockPathUsed();
+    for (size_t blockSize : {textBufferSize, chunk}) {
+        ModelCheck lineCheck;
+        checkStart(&lineCheck);
+        Reading byLine = convertBytes(data, size, blockSize, &lineCheck, true);
+        for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2}) {
+            if (!blockPathRuns(path)) {
+                continue;
+            }
+            useBlockPath(path);
+            ModelCheck blockCheck;
+            checkStart(&blockCheck);
+            Reading byBlock = convertBytes(data, size, blockSize, &blockCheck);
+            require(byBlock.status == byLine.status && byBlock.line == byLine.line &&
+                        byBlock.terminated == byLine.terminated && byBlock.record == byLine.record,
+                    "the block reading and the reading of a line at a time differ");
+            require(memcmp(&blockCheck, &lineCheck, sizeof blockCheck) == 0,
+                    "the block reading's model check differs from the line reading's");
+        }
+        useBlockPath(used);
+    }
 
     // A model in which the model check finds no fault is read back from its
     // database file by --info's reader without a fault either.

@@ -227,8 +227,10 @@ TEST(SqueezeSpaces, BothFormsAgreeWithThePlainReading) {
 }
 
 struct Converted {
+    TextEncoding encoding;
     ConvertResult result;
     std::string record;
+    std::string warnings; // of the model check, as the program prints them
 };
 
 // A reader of its own for each case, its buffer filled with bytes that no
@@ -241,16 +243,62 @@ std::unique_ptr<TextFile> newReader(FILE *in, size_t chunk) {
     return text;
 }
 
-Converted runConvert(const std::string &model, size_t chunk) {
+// The model converted with the check, chunk bytes read at a time, by the
+// reading of a line at a time or by the block reading's form in use.
+Converted convertOnce(const std::string &model, size_t chunk, bool byLine) {
     FILE *in = fileWith(model);
     FILE *out = scratchFile();
+    FILE *err = scratchFile();
     std::unique_ptr<TextFile> text = newReader(in, chunk);
     Converted c;
-    EXPECT_EQ(textByteOrderMark(text.get()), textPlain);
-    c.result = convert(text.get(), out);
+    c.encoding = textByteOrderMark(text.get());
+    ModelCheck check;
+    checkStart(&check);
+    c.result = byLine ? convertByLine(text.get(), out, &check) : convert(text.get(), out, &check);
     c.record = readAll(out);
+    reportModelCheck(&check, "m.cof", err);
+    EXPECT_EQ(checkFoundFaults(&check), ftell(err) > 0);
+    c.warnings = readAll(err);
     fclose(in);
     fclose(out);
+    fclose(err);
+    return c;
+}
+
+const char *const blockPathNames[] = {"plain", "SSE2", "SSSE3", "AVX2"};
+
+// The model converted by every form of the block reading that this
+// processor runs, the plain one first, each checked against the reading of
+// a line at a time: the same record, status, line number and warnings.
+// Returns what the form the program uses gave.
+Converted convertEveryWay(const std::string &model, size_t chunk) {
+    Converted byLine = convertOnce(model, chunk, true);
+    const BlockPath used = blockPathUsed();
+    Converted got = byLine;
+    for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2}) {
+        if (!blockPathRuns(path)) {
+            continue;
+        }
+        SCOPED_TRACE(std::string("the block reading's form ") + blockPathNames[path]);
+        useBlockPath(path);
+        Converted c = convertOnce(model, chunk, false);
+        EXPECT_EQ(c.result.status, byLine.result.status);
+        EXPECT_EQ(c.result.line, byLine.result.line);
+        EXPECT_EQ(c.result.recordSize, byLine.result.recordSize);
+        EXPECT_EQ(c.result.terminated, byLine.result.terminated);
+        EXPECT_EQ(c.record, byLine.record);
+        EXPECT_EQ(c.warnings, byLine.warnings);
+        if (path == used) {
+            got = c;
+        }
+    }
+    useBlockPath(used);
+    return got;
+}
+
+Converted runConvert(const std::string &model, size_t chunk) {
+    Converted c = convertEveryWay(model, chunk);
+    EXPECT_EQ(c.encoding, textPlain);
     return c;
 }
 
@@ -619,6 +667,35 @@ TEST(Convert, LinesEndingInCr) {
     }
 }
 
+TEST(Convert, BlockReadingAtEveryBlockSize) {
+    // Short model files read in blocks of every size from one byte to the
+    // whole file, so that a block's edge falls at every position: inside a
+    // line, a run of spaces, an indentation, a CR LF, before a terminator.
+    // convertEveryWay compares every form of the block reading with the
+    // reading of a line at a time.
+    const std::string model = "    2025.0            TEST            11/13/2024\n"
+                              "  1  0  -29404.5       0.0        6.7        0.0\n"
+                              "  1  1   -1450.7    4652.9        7.7      -25.1\n";
+    const std::string models[] = {
+        model + "9\n",
+        withCrLf(model) + "999\r\n",
+        withCr(model) + "9\r",
+        "10.5 M\n  1  0 a   b  \n\n     \n 1 1 x\n   \n\n2 0\n 9 0\n9\n",
+        model + "  2  1 1.5.5 0 1 2\n  2 -2 1 2 3 4 5\n9",
+        model + "  2  0 1 2 3 4\r\n  2  1" + std::string(70, ' ') + "2 3 4 5\n9\n",
+        model + std::string(84, ' ') + "\n9\n",
+        std::string("10.5 M\n  1  0 1 2 3 4\n  1 \0 1 2 3 4\n9\n", 37),
+        "10.5 M\n  1  0 1 2 3 4\n  1  1 1\x1A 2 3 4\n9\n",
+        model + "  2  1 1 2 3 4",
+    };
+    for (const std::string &m : models) {
+        for (size_t chunk = 1; chunk <= m.size() + 1; chunk++) {
+            SCOPED_TRACE("model \"" + m + "\", chunk " + std::to_string(chunk));
+            convertEveryWay(m, chunk);
+        }
+    }
+}
+
 TEST(Convert, ReadErrorAfterTheFirstBlock) {
     // The stream fails once the first block is read: the reader is left
     // with one open for writing only, whose reads fail (in the C libraries
@@ -955,21 +1032,9 @@ TEST(TextFile, ByteOrderMarks) {
 
 // The warnings the check gives for a model file, as the program prints them.
 std::string warningsFor(const std::string &model, size_t chunk = textBufferSize) {
-    FILE *in = fileWith(model);
-    FILE *out = scratchFile();
-    std::unique_ptr<TextFile> text = newReader(in, chunk);
-    textByteOrderMark(text.get());
-    ModelCheck check;
-    checkStart(&check);
-    EXPECT_EQ(convert(text.get(), out, &check).status, convertDone);
-    FILE *err = scratchFile();
-    reportModelCheck(&check, "m.cof", err);
-    EXPECT_EQ(checkFoundFaults(&check), ftell(err) > 0);
-    std::string warnings = readAll(err);
-    fclose(in);
-    fclose(out);
-    fclose(err);
-    return warnings;
+    Converted c = convertEveryWay(model, chunk);
+    EXPECT_EQ(c.result.status, convertDone);
+    return c.warnings;
 }
 
 // A model of the given degree with every line in order, as the model
