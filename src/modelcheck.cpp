@@ -133,43 +133,80 @@ static void advance(ModelCheck *check, long long n, long long m) {
     check->order = m < n ? m + 1 : 0;
 }
 
-// The value of a field of one to three digits at line, which has at least
-// four characters: a branch-free reading for the common degrees and orders.
-static long long shortWholeNumber(const char *line, unsigned digits) {
-    const unsigned char *u = reinterpret_cast<const unsigned char *>(line);
-    uint32_t w = u[0] | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+// The four characters at from, the first lowest.
+static inline uint32_t fourAt(const char *from) {
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(from);
+    return u[0] | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+}
+
+// The value of a whole number of one to three digits at the start of the
+// four characters w: a branch-free reading for the common degrees and
+// orders.
+static inline long long shortValue(uint32_t w, unsigned digits) {
     w = ((w - 0x30303030u) & ((1u << (8 * digits)) - 1)) << (8 * (3 - digits));
     return (w & 0xFF) * 100 + ((w >> 8) & 0xFF) * 10 + ((w >> 16) & 0xFF);
 }
 
-// The common case, read from the classes of the line's characters almost
-// without a branch on the text: true only when a line of 16 to 63
-// characters (its LF aside; the bit above the last character must stay
-// free) holds exactly six numbers as the model files write them, the first
-// two whole numbers of one to three digits, which it puts in *n and *m.
-// False sends the line to the reading of one character at a time, which
-// finds out what is wrong, if anything. The bits past the line are not
-// looked at.
+// The same for a field at line, which has at least four characters.
+static inline long long shortWholeNumber(const char *line, unsigned digits) {
+    return shortValue(fourAt(line), digits);
+}
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <emmintrin.h>
+
+#include <cstdint>
+
 namespace {
 
-// The classes of a line's characters, a bit for each, the first lowest:
-// spaces, digits, '.' and '-'.
-struct LineClasses {
+// The classes of a line's characters, one bit a character, the first
+// lowest: spaces, digits, dots and minus signs.
+struct Classes {
     uint64_t space, digit, dot, minus;
 };
 
+// Adds the classes of the sixteen characters at from, of which the first
+// skip were seen already, as the bits from at on.
+inline void classify(const char *from, unsigned skip, unsigned at, Classes *c) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    auto bits = [skip, at](__m128i is) {
+        return uint64_t(unsigned(_mm_movemask_epi8(is)) >> skip) << at;
+    };
+    c->space |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    c->digit |= bits(isDigit);
+    c->dot |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
+    c->minus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
+}
+
 } // namespace
 
-static inline bool plainClassifiedLine(const char *line, size_t len, const LineClasses *c,
-                                       long long *n, long long *m) {
+// The common case, sixteen characters at a time and almost without a branch
+// on the text: true only when a line of 16 to 63 characters (its LF aside;
+// the bit above the last character must stay free) holds exactly six
+// numbers as the model files write them, the first two whole numbers of one
+// to three digits, which it puts in *n and *m. False sends the line to the
+// reading of one character at a time, which finds out what is wrong, if
+// anything.
+static bool plainCoefficientLine(const char *line, size_t len, long long *n, long long *m) {
     if (len < 16 || len > 63) {
         return false;
     }
+    Classes c = {0, 0, 0, 0};
+    unsigned at = 0;
+    for (; at + 16 <= len; at += 16) {
+        classify(line + at, 0, at, &c);
+    }
+    if (at < len) {
+        // The last sixteen characters, of which those already seen go.
+        classify(line + len - 16, unsigned(at + 16 - len), at, &c);
+    }
+    const uint64_t S = c.space;
+    const uint64_t D = c.digit;
+    const uint64_t P = c.dot;
+    const uint64_t M = c.minus;
     const uint64_t all = ~0ull >> (64 - len);
-    const uint64_t S = c->space & all;
-    const uint64_t D = c->digit & all;
-    const uint64_t P = c->dot & all;
-    const uint64_t M = c->minus & all;
     const uint64_t field = all & ~S;
     const uint64_t starts = field & ~(field << 1);
     // A second '.' in a field: the carry that a field's first '.' starts
@@ -198,46 +235,6 @@ static inline bool plainClassifiedLine(const char *line, size_t len, const LineC
     *n = shortWholeNumber(line + nAt, nDigits);
     *m = shortWholeNumber(line + mAt, mDigits);
     return true;
-}
-
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <emmintrin.h>
-
-namespace {
-
-// Adds the classes of the sixteen characters at from, of which the first
-// skip were seen already, as the bits from at on.
-inline void classify(const char *from, unsigned skip, unsigned at, LineClasses *c) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-    __m128i fromZero = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-    __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
-    auto bits = [skip, at](__m128i is) {
-        return uint64_t(unsigned(_mm_movemask_epi8(is)) >> skip) << at;
-    };
-    c->space |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
-    c->digit |= bits(isDigit);
-    c->dot |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
-    c->minus |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
-}
-
-} // namespace
-
-// The common case of a line on its own: its characters classified sixteen
-// at a time, then read as plainClassifiedLine reads them.
-static bool plainCoefficientLine(const char *line, size_t len, long long *n, long long *m) {
-    if (len < 16 || len > 63) {
-        return false;
-    }
-    LineClasses c = {0, 0, 0, 0};
-    unsigned at = 0;
-    for (; at + 16 <= len; at += 16) {
-        classify(line + at, 0, at, &c);
-    }
-    if (at < len) {
-        // The last sixteen characters, of which those already seen go.
-        classify(line + len - 16, unsigned(at + 16 - len), at, &c);
-    }
-    return plainClassifiedLine(line, len, &c, n, m);
 }
 
 #else
@@ -305,15 +302,116 @@ void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
     checkCoefficientLineByByte(check, line, len, lineNo);
 }
 
+namespace {
+
+// What the reading of a window's lines takes of their characters, a bit
+// for each: where each field begins, and the characters that make a line
+// one it leaves to the reading of one character at a time.
+struct WindowFields {
+    uint64_t starts[classWords + 1];
+    uint64_t odd[classWords + 1];
+};
+
+WindowFields windowFields;
+
+} // namespace
+
+// The fields of the window's words first to last, from its classes. The
+// lines begin at first's first bit or later, each after an LF, so nothing
+// carries in from the word before. A character is odd where the numbers
+// of the model files have none: of no class, a '-' not first in its field
+// or not before a digit, a '.' not after a digit or a second '.' in a field.
+static void markFields(const BlockClasses *c, size_t first, size_t last, WindowFields *w) {
+    uint64_t afterField = 0;
+    uint64_t afterMinus = 0;
+    uint64_t afterDigit = 0;
+    uint64_t carry = 0;
+    for (size_t k = first; k <= last; k++) {
+        const uint64_t S = c->space[k];
+        const uint64_t D = c->digit[k];
+        const uint64_t P = c->dot[k];
+        const uint64_t M = c->minus[k];
+        const uint64_t field = ~(S | c->lineEnd[k]);
+        const uint64_t starts = field & ~((field << 1) | afterField);
+        // A second '.' in a field: the carry that a field's first '.'
+        // starts runs to the space after the field and meets any later one.
+        const uint64_t sum = field + P;
+        const uint64_t carried = (sum + carry) ^ field ^ P;
+        carry = (sum < field) | (sum + carry < sum);
+        const uint64_t others = ~(S | c->lineEnd[k] | D | P | M);
+        w->starts[k] = starts;
+        w->odd[k] = others | (M & ~starts) | (((M << 1) | afterMinus) & ~D) |
+                    (P & ~((D << 1) | afterDigit)) | (carried & P);
+        afterField = field >> 63;
+        afterMinus = M >> 63;
+        afterDigit = D >> 63;
+    }
+    w->starts[last + 1] = 0;
+    w->odd[last + 1] = 0;
+}
+
+// Of a whole number of one to three digits at the start of the four
+// characters w, ended by a space: how many digits it has, else 0. A byte
+// is a digit where, with '0' taken from it (an exclusive or does that to
+// the digits alone), it is below 10; the high bit of each byte tells.
+static unsigned shortNumberDigits(uint32_t w) {
+    uint32_t x = w ^ 0x30303030u;
+    uint32_t notDigit = (((x & 0x7F7F7F7Fu) + 0x76767676u) | x) & 0x80808080u;
+    unsigned digits = unsigned(__builtin_ctzll(notDigit | 0x100000000ull)) / 8;
+    bool ended = digits < 4 && ((w >> (8 * digits)) & 0xFF) == ' ';
+    return digits > 0 && ended ? digits : 0;
+}
+
+// The common case of a line of a window, read from its fields' bits
+// almost without a branch on the text: true only when a line of 16 to 63
+// characters (its LF aside) holds exactly six numbers as the model files
+// write them, the first two whole numbers of one to three digits, which
+// it puts in *n and *m; as plainCoefficientLine.
+static bool plainWindowLine(const char *line, size_t len, uint64_t starts, uint64_t odd,
+                            long long *n, long long *m) {
+    if (len < 16 || len > 63) {
+        return false;
+    }
+    const uint64_t all = ~0ull >> (64 - len);
+    starts &= all;
+    odd &= all | (all + 1); // a '-' before the LF is odd at the LF
+    const uint64_t second = starts & (starts - 1);
+    const uint64_t third = second & (second - 1);
+    uint64_t sixth = third & (third - 1);
+    sixth &= sixth - 1;
+    sixth &= sixth - 1;
+    if ((odd | (sixth & (sixth - 1))) != 0 || sixth == 0) {
+        return false;
+    }
+    // n and m: one to three digits, then the space that ends the field.
+    const uint32_t nText = fourAt(line + __builtin_ctzll(starts));
+    const uint32_t mText = fourAt(line + __builtin_ctzll(second));
+    unsigned nDigits = shortNumberDigits(nText);
+    unsigned mDigits = shortNumberDigits(mText);
+    if (nDigits == 0 || mDigits == 0) {
+        return false;
+    }
+    *n = shortValue(nText, nDigits);
+    *m = shortValue(mText, mDigits);
+    return true;
+}
+
 void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                       const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    if (count == 0) {
+        return;
+    }
+    WindowFields *w = &windowFields;
+    markFields(c, at / 64, (ends[count - 1] - 1) / 64, w);
     for (size_t i = 0; i < count; i++) {
         size_t end = ends[i];
-        LineClasses line = {classBits(c->space, at), classBits(c->digit, at), classBits(c->dot, at),
-                            classBits(c->minus, at)};
+        // A line and the bit past it (its LF) in 57 bits, as most lines are.
+        bool near = end - at <= 57;
+        uint64_t starts = near ? classBitsNear(w->starts, at) : classBits(w->starts, at);
+        uint64_t odd = near ? classBitsNear(w->odd, at) : classBits(w->odd, at);
         long long n = 0;
         long long m = 0;
-        if (plainClassifiedLine(text + at, end - at - 1, &line, &n, &m)) {
+        if (plainWindowLine(text + at, end - at - 1, starts, odd, &n, &m)) {
             checkDegreeAndOrder(check, n, m, lineNo + i);
         } else {
             checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
