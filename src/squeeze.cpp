@@ -209,41 +209,45 @@ inline const char *wordAt(const char *from, size_t len, size_t k, char *tail) {
     return tail;
 }
 
-inline void storeClasses(BlockClasses *c, size_t k, const Classes64 &w) {
-    c->space[k] = w.space;
-    c->lineEnd[k] = w.lineEnd;
-    c->digit[k] = w.digit;
-    c->dot[k] = w.dot;
-    c->minus[k] = w.minus;
-}
-
-__attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t len,
-                                                       BlockClasses *c) {
-    size_t words = (len + 63) / 64;
-    char tail[64];
-    for (size_t k = 0; k < words; k++) {
-        const char *at = wordAt(from, len, k, tail);
-        Classes64 w = {0, 0, 0, 0, 0};
-        for (unsigned i = 0; i < 64; i += 16) {
-            classifySixteen(at + i, i, &w);
-        }
-        storeClasses(c, k, w);
+__attribute__((target("sse2"))) inline void classifyWordBySixteen(const char *from, Classes64 *w) {
+    for (unsigned i = 0; i < 64; i += 16) {
+        classifySixteen(from + i, i, w);
     }
-    endClasses(c, words);
 }
 
-__attribute__((target("avx2"))) void classifyByThirtyTwo(const char *from, size_t len,
+__attribute__((target("avx2"))) inline void classifyWordByThirtyTwo(const char *from,
+                                                                    Classes64 *w) {
+    classifyThirtyTwo(from, 0, w);
+    classifyThirtyTwo(from + 32, 32, w);
+}
+
+// The window's words, each classified by classifyWord; inlined into a
+// function of classifyWord's target, so that it is compiled for it.
+template <void (*classifyWord)(const char *, Classes64 *)>
+__attribute__((always_inline)) inline void classifyWords(const char *from, size_t len,
                                                          BlockClasses *c) {
     size_t words = (len + 63) / 64;
     char tail[64];
     for (size_t k = 0; k < words; k++) {
-        const char *at = wordAt(from, len, k, tail);
         Classes64 w = {0, 0, 0, 0, 0};
-        classifyThirtyTwo(at, 0, &w);
-        classifyThirtyTwo(at + 32, 32, &w);
-        storeClasses(c, k, w);
+        classifyWord(wordAt(from, len, k, tail), &w);
+        c->space[k] = w.space;
+        c->lineEnd[k] = w.lineEnd;
+        c->digit[k] = w.digit;
+        c->dot[k] = w.dot;
+        c->minus[k] = w.minus;
     }
     endClasses(c, words);
+}
+
+__attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t len,
+                                                       BlockClasses *c) {
+    classifyWords<classifyWordBySixteen>(from, len, c);
+}
+
+__attribute__((target("avx2"))) void classifyByThirtyTwo(const char *from, size_t len,
+                                                         BlockClasses *c) {
+    classifyWords<classifyWordByThirtyTwo>(from, len, c);
 }
 
 // The kept characters of sixteen at from, line ends made spaces, moved to
