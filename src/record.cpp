@@ -84,17 +84,27 @@ static ConvertStatus readModelLine(TextFile *inFile, char *buff, const char **li
 struct RecordOut {
     FILE *file;
     size_t used;
+    size_t unsynced; // bytes written since the disk was last asked to write
     char block[64 * 1024];
     BlockClasses classes;       // of the window of model file lines read last
     uint16_t ends[classWindow]; // where the window's lines end, past their LF
 };
+
+// How much of the record is written before the disk is asked to write it:
+// each request looks over the whole file's pages in the system's cache, so
+// one a block (64 KiB) costs more than it saves; 1 MiB measured best.
+const size_t writebackSize = 1024 * 1024;
 
 static bool flushRecord(RecordOut *out, ConvertResult *result) {
     if (out->used > 0 && fwrite(out->block, 1, out->used, out->file) != out->used) {
         result->status = convertWriteError;
         return false;
     }
-    startWriteback(out->file);
+    out->unsynced += out->used;
+    if (out->unsynced >= writebackSize) {
+        startWriteback(out->file);
+        out->unsynced = 0;
+    }
     out->used = 0;
     return true;
 }
@@ -328,6 +338,7 @@ static ConvertResult convertFile(TextFile *inFile, FILE *outFile, ModelCheck *ch
     static RecordOut out; // 86 KiB: kept off the stack, as the reader's buffer is
     out.file = outFile;
     out.used = 0;
+    out.unsynced = 0;
     convertLines(inFile, &out, check, byBlock, &result);
     if (result.status != convertWriteError) {
         flushRecord(&out, &result); // changes the status only when it fails
