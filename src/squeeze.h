@@ -77,7 +77,7 @@ inline uint64_t classBitsNear(const uint64_t *bits, size_t at) {
 }
 // Copies the characters of from kept by c (classifyBlock's from) from
 // position begin to end, at the end of whole lines, to to, line ends as
-// spaces, and returns their number. to has room for end - begin + 32
+// spaces, and returns their number. to has room for end - begin
 // characters, of which those past the result are left undefined.
 size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_t end, char *to);
 
