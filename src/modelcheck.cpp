@@ -143,8 +143,12 @@ static inline uint32_t fourAt(const char *from) {
 // four characters w: a branch-free reading for the common degrees and
 // orders.
 static inline long long shortValue(uint32_t w, unsigned digits) {
-    w = ((w - 0x30303030u) & ((1u << (8 * digits)) - 1)) << (8 * (3 - digits));
-    return (w & 0xFF) * 100 + ((w >> 8) & 0xFF) * 10 + ((w >> 16) & 0xFF);
+    // The digits' bytes take no borrow: only the bytes after them can.
+    w -= 0x30303030u;
+    const long long one = w & 0xFF;
+    const long long two = one * 10 + ((w >> 8) & 0xFF);
+    const long long three = two * 10 + ((w >> 16) & 0xFF);
+    return digits == 1 ? one : digits == 2 ? two : three;
 }
 
 // The same for a field at line, which has at least four characters.
@@ -247,8 +251,8 @@ static bool plainCoefficientLine(const char *, size_t, long long *, long long *)
 
 // The degree and order of a line, n and m: where it stands in the order of
 // the lines.
-static void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
-                                unsigned long long lineNo) {
+static inline void checkDegreeAndOrder(ModelCheck *check, long long n, long long m,
+                                       unsigned long long lineNo) {
     if (n < 1 || m < 0 || m > n) {
         tallyPlace(check, faultDegreeOrder, lineNo, n, m);
         // Counted as the line expected here: one bad line, one warning.
@@ -310,6 +314,7 @@ namespace {
 struct WindowFields {
     uint64_t starts[classWords + 1];
     uint64_t odd[classWords + 1];
+    uint64_t pointOrMinus[classWords + 1]; // '.' and '-'
 };
 
 WindowFields windowFields;
@@ -340,6 +345,7 @@ static void markFields(const BlockClasses *c, size_t first, size_t last, WindowF
         carry = (sum < field) | (sum + carry < sum);
         const uint64_t others = ~(S | c->lineEnd[k] | D | P | M);
         w->starts[k] = starts;
+        w->pointOrMinus[k] = P | M;
         w->odd[k] = others | (M & ~starts) | (((M << 1) | afterMinus) & ~D) |
                     (P & ~((D << 1) | afterDigit)) | (carried & P);
         afterField = field >> 63;
@@ -348,33 +354,31 @@ static void markFields(const BlockClasses *c, size_t first, size_t last, WindowF
     }
     w->starts[last + 1] = 0;
     w->odd[last + 1] = 0;
+    w->pointOrMinus[last + 1] = 0;
 }
 
-// Of a whole number of one to three digits at the start of the four
-// characters w, ended by a space: how many digits it has, else 0. A byte
-// is a digit where, with '0' taken from it (an exclusive or does that to
-// the digits alone), it is below 10; the high bit of each byte tells.
-static unsigned shortNumberDigits(uint32_t w) {
-    uint32_t x = w ^ 0x30303030u;
-    uint32_t notDigit = (((x & 0x7F7F7F7Fu) + 0x76767676u) | x) & 0x80808080u;
-    unsigned digits = unsigned(__builtin_ctzll(notDigit | 0x100000000ull)) / 8;
-    bool ended = digits < 4 && ((w >> (8 * digits)) & 0xFF) == ' ';
-    return digits > 0 && ended ? digits : 0;
-}
+// The bits of a line of a window: where its fields begin, its odd
+// characters, its spaces and its '.' and '-', from the line's first
+// character on.
+namespace {
+struct LineBits {
+    uint64_t starts, odd, space, pointOrMinus;
+};
+} // namespace
 
 // The common case of a line of a window, read from its fields' bits
 // almost without a branch on the text: true only when a line of 16 to 63
 // characters (its LF aside) holds exactly six numbers as the model files
 // write them, the first two whole numbers of one to three digits, which
 // it puts in *n and *m; as plainCoefficientLine.
-static bool plainWindowLine(const char *line, size_t len, uint64_t starts, uint64_t odd,
-                            long long *n, long long *m) {
+static inline bool plainWindowLine(const char *line, size_t len, LineBits b, long long *n,
+                                   long long *m) {
     if (len < 16 || len > 63) {
         return false;
     }
     const uint64_t all = ~0ull >> (64 - len);
-    starts &= all;
-    odd &= all | (all + 1); // a '-' before the LF is odd at the LF
+    const uint64_t starts = b.starts & all;
+    const uint64_t odd = b.odd & (all | (all + 1)); // a '-' before the LF is odd at the LF
     const uint64_t second = starts & (starts - 1);
     const uint64_t third = second & (second - 1);
     uint64_t sixth = third & (third - 1);
@@ -383,16 +387,18 @@ static bool plainWindowLine(const char *line, size_t len, uint64_t starts, uint6
     if ((odd | (sixth & (sixth - 1))) != 0 || sixth == 0) {
         return false;
     }
-    // n and m: one to three digits, then the space that ends the field.
-    const uint32_t nText = fourAt(line + __builtin_ctzll(starts));
-    const uint32_t mText = fourAt(line + __builtin_ctzll(second));
-    unsigned nDigits = shortNumberDigits(nText);
-    unsigned mDigits = shortNumberDigits(mText);
-    if (nDigits == 0 || mDigits == 0) {
+    // n and m: whole numbers of one to three digits, so no '.' or '-'
+    // before the third field; a space ends each, as a field follows.
+    const unsigned nAt = unsigned(__builtin_ctzll(starts));
+    const unsigned mAt = unsigned(__builtin_ctzll(second));
+    const unsigned nDigits = unsigned(__builtin_ctzll(b.space >> nAt));
+    const unsigned mDigits = unsigned(__builtin_ctzll(b.space >> mAt));
+    const uint64_t before = (third & -third) - 1;
+    if ((b.pointOrMinus & before) != 0 || nDigits > 3 || mDigits > 3) {
         return false;
     }
-    *n = shortValue(nText, nDigits);
-    *m = shortValue(mText, mDigits);
+    *n = shortWholeNumber(line + nAt, nDigits);
+    *m = shortWholeNumber(line + mAt, mDigits);
     return true;
 }
 
@@ -407,11 +413,17 @@ void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c
         size_t end = ends[i];
         // A line and the bit past it (its LF) in 57 bits, as most lines are.
         bool near = end - at <= 57;
-        uint64_t starts = near ? classBitsNear(w->starts, at) : classBits(w->starts, at);
-        uint64_t odd = near ? classBitsNear(w->odd, at) : classBits(w->odd, at);
+        LineBits b;
+        if (near) {
+            b = {classBitsNear(w->starts, at), classBitsNear(w->odd, at),
+                 classBitsNear(c->space, at), classBitsNear(w->pointOrMinus, at)};
+        } else {
+            b = {classBits(w->starts, at), classBits(w->odd, at), classBits(c->space, at),
+                 classBits(w->pointOrMinus, at)};
+        }
         long long n = 0;
         long long m = 0;
-        if (plainWindowLine(text + at, end - at - 1, starts, odd, &n, &m)) {
+        if (plainWindowLine(text + at, end - at - 1, b, &n, &m)) {
             checkDegreeAndOrder(check, n, m, lineNo + i);
         } else {
             checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
