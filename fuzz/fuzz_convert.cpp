@@ -263,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ModelCheck lineCheck;
         checkStart(&lineCheck);
         Reading byLine = convertBytes(data, size, blockSize, &lineCheck, true);
-        for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2}) {
+        for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
             if (!blockPathRuns(path)) {
                 continue;
             }

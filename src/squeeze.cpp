@@ -48,8 +48,10 @@ static void markKept(BlockClasses *c, size_t words) {
     }
 }
 
-// Clears the word after the last of each class.
-static void endClasses(BlockClasses *c, size_t words) {
+// Clears the word after the last of each class. Kept out of the vector
+// forms: compiled into the AVX-512 one, its chain of word to word carries
+// went through the mask registers and took twice as long.
+__attribute__((noinline)) static void endClasses(BlockClasses *c, size_t words) {
     c->space[words] = 0;
     c->lineEnd[words] = 0;
     c->digit[words] = 0;
@@ -240,6 +242,19 @@ __attribute__((always_inline)) inline void classifyWords(const char *from, size_
     endClasses(c, words);
 }
 
+// The 64 characters at from by the byte compares of AVX-512, which give
+// the words of bits themselves.
+__attribute__((target("avx512f,avx512bw"))) inline void classifyWordBySixtyFour(const char *from,
+                                                                                Classes64 *w) {
+    __m512i x = _mm512_loadu_si512(from);
+    __m512i fromZero = _mm512_sub_epi8(x, _mm512_set1_epi8('0'));
+    w->space = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(' '));
+    w->lineEnd = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n'));
+    w->digit = _mm512_cmplt_epu8_mask(fromZero, _mm512_set1_epi8(10));
+    w->dot = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('.'));
+    w->minus = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('-'));
+}
+
 __attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t len,
                                                        BlockClasses *c) {
     classifyWords<classifyWordBySixteen>(from, len, c);
@@ -248,6 +263,11 @@ __attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t 
 __attribute__((target("avx2"))) void classifyByThirtyTwo(const char *from, size_t len,
                                                          BlockClasses *c) {
     classifyWords<classifyWordByThirtyTwo>(from, len, c);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void classifyBySixtyFour(const char *from, size_t len,
+                                                                     BlockClasses *c) {
+    classifyWords<classifyWordBySixtyFour>(from, len, c);
 }
 
 // The kept characters of sixteen at from, line ends made spaces, moved to
@@ -301,6 +321,25 @@ __attribute__((target("avx2"))) size_t squeezeLinesByThirtyTwo(const char *from,
     return out + squeezeLinesBySixteen(from, c, i, end, to + out);
 }
 
+// The same with the byte compress of AVX-512, sixty-four characters a
+// store: the store of a word's kept characters lands within the room of
+// the characters read so far, as out is at most i - begin.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t
+squeezeLinesBySixtyFour(const char *from, const BlockClasses *c, size_t begin, size_t end,
+                        char *to) {
+    size_t out = 0;
+    size_t i = begin;
+    for (; i + 64 <= end; i += 64) {
+        uint64_t keep = classBits(c->kept, i);
+        __m512i text = _mm512_loadu_si512(from + i);
+        __mmask64 lf = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('\n'));
+        text = _mm512_mask_mov_epi8(text, lf, _mm512_set1_epi8(' '));
+        _mm512_storeu_si512(to + out, _mm512_maskz_compress_epi8(keep, text));
+        out += static_cast<size_t>(__builtin_popcountll(keep));
+    }
+    return out + squeezeLinesBySixteen(from, c, i, end, to + out);
+}
+
 } // namespace
 
 size_t squeezeSpaces(const char *from, size_t len, char *to) {
@@ -323,6 +362,9 @@ bool blockPathRuns(BlockPath path) {
         return __builtin_cpu_supports("ssse3");
     case blockAvx2:
         return __builtin_cpu_supports("avx2");
+    case blockAvx512:
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
+               __builtin_cpu_supports("popcnt");
     }
     return false;
 }
@@ -330,7 +372,7 @@ bool blockPathRuns(BlockPath path) {
 BlockPath blockPathUsed() {
     if (pathUsed < 0) {
         pathUsed = blockPlain;
-        const BlockPath faster[] = {blockSse2, blockSsse3, blockAvx2};
+        const BlockPath faster[] = {blockSse2, blockSsse3, blockAvx2, blockAvx512};
         for (BlockPath path : faster) {
             if (blockPathRuns(path)) {
                 pathUsed = path;
@@ -351,6 +393,9 @@ void classifyBlock(const char *from, size_t len, BlockClasses *c) {
     case blockAvx2:
         classifyByThirtyTwo(from, len, c);
         return;
+    case blockAvx512:
+        classifyBySixtyFour(from, len, c);
+        return;
     }
     classifyByByte(from, len, c);
 }
@@ -364,6 +409,8 @@ size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_
         return squeezeLinesBySixteen(from, c, begin, end, to);
     case blockAvx2:
         return squeezeLinesByThirtyTwo(from, c, begin, end, to);
+    case blockAvx512:
+        return squeezeLinesBySixtyFour(from, c, begin, end, to);
     }
     return squeezeLinesByByte(from, c, begin, end, to);
 }

@@ -44,8 +44,9 @@ struct BlockClasses {
 // sixteen characters at a time with SSE2 (every x86-64 processor has it),
 // the characters kept moved together one at a time; the same with their
 // moves sixteen at a time by the byte shuffle of SSSE3; thirty-two
-// characters at a time with AVX2.
-enum BlockPath { blockPlain, blockSse2, blockSsse3, blockAvx2 };
+// characters at a time with AVX2; sixty-four with AVX-512 (its byte
+// compares and, of VBMI2, its byte compress).
+enum BlockPath { blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512 };
 // Whether this processor runs the form.
 bool blockPathRuns(BlockPath path);
 // The form the program uses: the fastest this processor runs, unless the

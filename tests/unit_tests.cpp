@@ -265,7 +265,7 @@ Converted convertOnce(const std::string &model, size_t chunk, bool byLine) {
     return c;
 }
 
-const char *const blockPathNames[] = {"plain", "SSE2", "SSSE3", "AVX2"};
+const char *const blockPathNames[] = {"plain", "SSE2", "SSSE3", "AVX2", "AVX-512"};
 
 // The model converted by every form of the block reading that this
 // processor runs, the plain one first, each checked against the reading of
@@ -275,7 +275,7 @@ Converted convertEveryWay(const std::string &model, size_t chunk) {
     Converted byLine = convertOnce(model, chunk, true);
     const BlockPath used = blockPathUsed();
     Converted got = byLine;
-    for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2}) {
+    for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
         if (!blockPathRuns(path)) {
             continue;
         }
