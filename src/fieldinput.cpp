@@ -82,29 +82,34 @@ bool readAngle(const char *text, size_t len, const char *suffixes, double *value
     return true;
 }
 
+// Reads the angle called what (latitude or longitude) in the len
+// characters at text, suffixes its positive and negative letters, into
+// *value, which must lie within low to high; else says why.
+static bool readBoundedAngle(const char *text, size_t len, const char *what, const char *suffixes,
+                             double low, double high, double *value, char *why) {
+    char shown[shownSize];
+    if (!readAngle(text, len, suffixes, value)) {
+        showText(text, len, shown);
+        snprintf(why, inputWhySize, "the %s %s is not a number of degrees", what, shown);
+        return false;
+    }
+    if (*value < low || *value > high) {
+        showText(text, len, shown);
+        snprintf(why, inputWhySize, "the %s %s is outside %g to %g", what, shown, low, high);
+        return false;
+    }
+    return true;
+}
+
 // The latitude, longitude and height in the count fields at field[k], of
 // fieldLen[k] characters; height 0 when there are two.
 bool readPlaceFields(const char *const *field, const size_t *fieldLen, int count, FieldPlace *place,
                      char *why) {
     char shown[shownSize];
-    if (!readAngle(field[0], fieldLen[0], "NS", &place->latitude)) {
-        showText(field[0], fieldLen[0], shown);
-        snprintf(why, inputWhySize, "the latitude %s is not a number of degrees", shown);
-        return false;
-    }
-    if (place->latitude < -90.0 || place->latitude > 90.0) {
-        showText(field[0], fieldLen[0], shown);
-        snprintf(why, inputWhySize, "the latitude %s is outside -90 to 90", shown);
-        return false;
-    }
-    if (!readAngle(field[1], fieldLen[1], "EW", &place->longitude)) {
-        showText(field[1], fieldLen[1], shown);
-        snprintf(why, inputWhySize, "the longitude %s is not a number of degrees", shown);
-        return false;
-    }
-    if (place->longitude < -180.0 || place->longitude > 360.0) {
-        showText(field[1], fieldLen[1], shown);
-        snprintf(why, inputWhySize, "the longitude %s is outside -180 to 360", shown);
+    if (!readBoundedAngle(field[0], fieldLen[0], "latitude", "NS", -90.0, 90.0, &place->latitude,
+                          why) ||
+        !readBoundedAngle(field[1], fieldLen[1], "longitude", "EW", -180.0, 360.0,
+                          &place->longitude, why)) {
         return false;
     }
     place->height = 0.0;
