@@ -321,16 +321,21 @@ WindowFields windowFields;
 
 } // namespace
 
-// The fields of the window's words first to last, from its classes. The
-// lines begin at first's first bit or later, each after an LF, so nothing
-// carries in from the word before. A character is odd where the numbers
-// of the model files have none: of no class, a '-' not first in its field
-// or not before a digit, a '.' not after a digit or a second '.' in a field.
-static void markFields(const BlockClasses *c, size_t first, size_t last, WindowFields *w) {
+// The fields of the window's lines from position begin to end (past the
+// last one's LF), from its classes; true when those lines hold an odd
+// character. The lines begin at begin, after an LF, so nothing carries in
+// from the word before. A character is odd where the numbers of the model
+// files have none: of no class, a '-' not first in its field or not before
+// a digit, a '.' not after a digit or a second '.' in a field.
+__attribute__((always_inline)) inline bool markFields(const BlockClasses *c, size_t begin,
+                                                      size_t end, WindowFields *w) {
+    const size_t first = begin / 64;
+    const size_t last = (end - 1) / 64;
     uint64_t afterField = 0;
     uint64_t afterMinus = 0;
     uint64_t afterDigit = 0;
     uint64_t carry = 0;
+    uint64_t anyOdd = 0;
     for (size_t k = first; k <= last; k++) {
         const uint64_t S = c->space[k];
         const uint64_t D = c->digit[k];
@@ -344,10 +349,20 @@ static void markFields(const BlockClasses *c, size_t first, size_t last, WindowF
         const uint64_t carried = (sum + carry) ^ field ^ P;
         carry = (sum < field) | (sum + carry < sum);
         const uint64_t others = ~(S | c->lineEnd[k] | D | P | M);
+        const uint64_t odd = others | (M & ~starts) | (((M << 1) | afterMinus) & ~D) |
+                             (P & ~((D << 1) | afterDigit)) | (carried & P);
         w->starts[k] = starts;
         w->pointOrMinus[k] = P | M;
-        w->odd[k] = others | (M & ~starts) | (((M << 1) | afterMinus) & ~D) |
-                    (P & ~((D << 1) | afterDigit)) | (carried & P);
+        w->odd[k] = odd;
+        // Only the bits of the lines count: from begin to the last LF.
+        uint64_t mine = ~0ull;
+        if (k == first) {
+            mine &= ~0ull << (begin % 64);
+        }
+        if (k == last) {
+            mine &= ~0ull >> (63 - (end - 1) % 64);
+        }
+        anyOdd |= odd & mine;
         afterField = field >> 63;
         afterMinus = M >> 63;
         afterDigit = D >> 63;
@@ -355,6 +370,7 @@ static void markFields(const BlockClasses *c, size_t first, size_t last, WindowF
     w->starts[last + 1] = 0;
     w->odd[last + 1] = 0;
     w->pointOrMinus[last + 1] = 0;
+    return anyOdd != 0;
 }
 
 // The bits of a line of a window: where its fields begin, its odd
@@ -366,29 +382,42 @@ struct LineBits {
 };
 } // namespace
 
+// Whether x holds exactly six set bits: by the bit count where the
+// processor has one (bitInstructions), else by clearing the lowest five.
+template <bool bitInstructions> inline bool sixBits(uint64_t x) {
+    if constexpr (bitInstructions) {
+        return __builtin_popcountll(x) == 6;
+    } else {
+        for (int i = 0; i < 5; i++) {
+            x &= x - 1;
+        }
+        return x != 0 && (x & (x - 1)) == 0;
+    }
+}
+
 // The common case of a line of a window, read from its fields' bits
 // almost without a branch on the text: true only when a line of 16 to 63
 // characters (its LF aside) holds exactly six numbers as the model files
 // write them, the first two whole numbers of one to three digits, which
-// it puts in *n and *m; as plainCoefficientLine.
-static inline bool plainWindowLine(const char *line, size_t len, LineBits b, long long *n,
-                                   long long *m) {
+// it puts in *n and *m; as plainCoefficientLine. Where the lines of the
+// window hold no odd character (withOdd false), their odd bits are not
+// looked at.
+template <bool bitInstructions, bool withOdd>
+__attribute__((always_inline)) inline bool plainWindowLine(const char *line, size_t len, LineBits b,
+                                                           long long *n, long long *m) {
     if (len < 16 || len > 63) {
         return false;
     }
-    const uint64_t all = ~0ull >> (64 - len);
-    const uint64_t starts = b.starts & all;
-    const uint64_t odd = b.odd & (all | (all + 1)); // a '-' before the LF is odd at the LF
-    const uint64_t second = starts & (starts - 1);
-    const uint64_t third = second & (second - 1);
-    uint64_t sixth = third & (third - 1);
-    sixth &= sixth - 1;
-    sixth &= sixth - 1;
-    if ((odd | (sixth & (sixth - 1))) != 0 || sixth == 0) {
+    // The line's bits, and those of the line and its LF: a '-' before the
+    // LF is odd at the LF.
+    const uint64_t starts = b.starts & ((uint64_t(1) << len) - 1);
+    if ((withOdd && (b.odd & (~0ull >> (63 - len))) != 0) || !sixBits<bitInstructions>(starts)) {
         return false;
     }
     // n and m: whole numbers of one to three digits, so no '.' or '-'
     // before the third field; a space ends each, as a field follows.
+    const uint64_t second = starts & (starts - 1);
+    const uint64_t third = second & (second - 1);
     const unsigned nAt = unsigned(__builtin_ctzll(starts));
     const unsigned mAt = unsigned(__builtin_ctzll(second));
     const unsigned nDigits = unsigned(__builtin_ctzll(b.space >> nAt));
@@ -402,34 +431,75 @@ static inline bool plainWindowLine(const char *line, size_t len, LineBits b, lon
     return true;
 }
 
-void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                      const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    if (count == 0) {
-        return;
-    }
-    WindowFields *w = &windowFields;
-    markFields(c, at / 64, (ends[count - 1] - 1) / 64, w);
+template <bool bitInstructions, bool withOdd>
+__attribute__((always_inline)) inline void
+checkLines(ModelCheck *check, const char *text, const BlockClasses *c, const WindowFields *w,
+           size_t at, const uint16_t *ends, size_t count, unsigned long long lineNo) {
     for (size_t i = 0; i < count; i++) {
         size_t end = ends[i];
         // A line and the bit past it (its LF) in 57 bits, as most lines are.
         bool near = end - at <= 57;
         LineBits b;
         if (near) {
-            b = {classBitsNear(w->starts, at), classBitsNear(w->odd, at),
+            b = {classBitsNear(w->starts, at), withOdd ? classBitsNear(w->odd, at) : 0,
                  classBitsNear(c->space, at), classBitsNear(w->pointOrMinus, at)};
         } else {
-            b = {classBits(w->starts, at), classBits(w->odd, at), classBits(c->space, at),
-                 classBits(w->pointOrMinus, at)};
+            b = {classBits(w->starts, at), withOdd ? classBits(w->odd, at) : 0,
+                 classBits(c->space, at), classBits(w->pointOrMinus, at)};
         }
         long long n = 0;
         long long m = 0;
-        if (plainWindowLine(text + at, end - at - 1, b, &n, &m)) {
+        if (plainWindowLine<bitInstructions, withOdd>(text + at, end - at - 1, b, &n, &m)) {
             checkDegreeAndOrder(check, n, m, lineNo + i);
         } else {
             checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
         }
         at = end;
     }
+}
+
+// The lines of the window, their fields marked first. Most windows hold
+// no odd character, and their lines' odd bits are then not read.
+template <bool bitInstructions>
+__attribute__((always_inline)) inline void
+checkWindow(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+            const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    WindowFields *w = &windowFields;
+    if (markFields(c, at, ends[count - 1], w)) {
+        checkLines<bitInstructions, true>(check, text, c, w, at, ends, count, lineNo);
+    } else {
+        checkLines<bitInstructions, false>(check, text, c, w, at, ends, count, lineNo);
+    }
+}
+
+static void checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    checkWindow<false>(check, text, c, at, ends, count, lineNo);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with the bit count and the bit instructions (BMI1 and BMI2) of
+// the processors the two fastest forms of the block reading run on
+// (squeeze.h).
+__attribute__((target("popcnt,bmi,bmi2"))) static void
+checkWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    checkWindow<true>(check, text, c, at, ends, count, lineNo);
+}
+#endif
+
+void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                      const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    if (count == 0) {
+        return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (blockPathUsed() >= blockAvx2) {
+        checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
+        return;
+    }
+#endif
+    checkWindowPlain(check, text, c, at, ends, count, lineNo);
 }
 
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

@@ -97,6 +97,17 @@ static size_t squeezeLinesByByte(const char *from, const BlockClasses *c, size_t
     return out;
 }
 
+static size_t firstTextModeByteByByte(const char *from, size_t len) {
+    const char bytes[] = {'\r', '\x1A', '\0'};
+    for (char special : bytes) {
+        const void *found = memchr(from, special, len);
+        if (found != nullptr) {
+            len = static_cast<size_t>(static_cast<const char *>(found) - from);
+        }
+    }
+    return len;
+}
+
 static int pathUsed = -1; // the form of the block reading, not yet chosen
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -340,6 +351,75 @@ squeezeLinesBySixtyFour(const char *from, const BlockClasses *c, size_t begin, s
     return out + squeezeLinesBySixteen(from, c, i, end, to + out);
 }
 
+// The bytes of sixteen at from that are a CR, a Ctrl-Z or a NUL.
+__attribute__((target("sse2"))) inline __m128i textModeBytes(const char *from) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
+                                     _mm_cmpeq_epi8(x, _mm_set1_epi8('\x1A'))),
+                        _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+}
+
+// Sixty-four characters a step, then sixteen, then one at a time.
+__attribute__((target("sse2"))) size_t firstTextModeByteBySixteen(const char *from, size_t len) {
+    size_t i = 0;
+    for (; i + 64 <= len; i += 64) {
+        __m128i any =
+            _mm_or_si128(_mm_or_si128(textModeBytes(from + i), textModeBytes(from + i + 16)),
+                         _mm_or_si128(textModeBytes(from + i + 32), textModeBytes(from + i + 48)));
+        if (_mm_movemask_epi8(any) != 0) {
+            break;
+        }
+    }
+    for (; i + 16 <= len; i += 16) {
+        unsigned found = unsigned(_mm_movemask_epi8(textModeBytes(from + i)));
+        if (found != 0) {
+            return i + unsigned(__builtin_ctz(found));
+        }
+    }
+    for (; i < len; i++) {
+        if (from[i] == '\r' || from[i] == '\x1A' || from[i] == '\0') {
+            return i;
+        }
+    }
+    return len;
+}
+
+__attribute__((target("avx2"))) inline __m256i textModeBytes32(const char *from) {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r')),
+                                           _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\x1A'))),
+                           _mm256_cmpeq_epi8(x, _mm256_setzero_si256()));
+}
+
+// Sixty-four characters a step; the rest, and the step that holds one of
+// the bytes, as the SSE2 form reads them.
+__attribute__((target("avx2"))) size_t firstTextModeByteByThirtyTwo(const char *from, size_t len) {
+    size_t i = 0;
+    for (; i + 64 <= len; i += 64) {
+        __m256i any = _mm256_or_si256(textModeBytes32(from + i), textModeBytes32(from + i + 32));
+        if (_mm256_movemask_epi8(any) != 0) {
+            break;
+        }
+    }
+    return i + firstTextModeByteBySixteen(from + i, len - i);
+}
+
+// Sixty-four characters a step by the byte compares of AVX-512.
+__attribute__((target("avx512f,avx512bw"))) size_t firstTextModeByteBySixtyFour(const char *from,
+                                                                                size_t len) {
+    size_t i = 0;
+    for (; i + 64 <= len; i += 64) {
+        __m512i x = _mm512_loadu_si512(from + i);
+        uint64_t found = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\r')) |
+                         _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\x1A')) |
+                         _mm512_cmpeq_epi8_mask(x, _mm512_setzero_si512());
+        if (found != 0) {
+            return i + static_cast<size_t>(__builtin_ctzll(found));
+        }
+    }
+    return i + firstTextModeByteBySixteen(from + i, len - i);
+}
+
 } // namespace
 
 size_t squeezeSpaces(const char *from, size_t len, char *to) {
@@ -349,6 +429,14 @@ size_t squeezeSpaces(const char *from, size_t len, char *to) {
         return squeezeBySixteen(from, len, to);
     }
     return squeezeSpacesByByte(from, len, to);
+}
+
+// The bit count and the bit instructions of BMI1 and BMI2, which the model
+// check's reading of a window takes with the two fastest forms: every
+// processor with AVX2 made since has them.
+static bool bitInstructionsRun() {
+    return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
 }
 
 bool blockPathRuns(BlockPath path) {
@@ -361,10 +449,10 @@ bool blockPathRuns(BlockPath path) {
     case blockSsse3:
         return __builtin_cpu_supports("ssse3");
     case blockAvx2:
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && bitInstructionsRun();
     case blockAvx512:
         return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-               __builtin_cpu_supports("popcnt");
+               bitInstructionsRun();
     }
     return false;
 }
@@ -415,6 +503,21 @@ size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_
     return squeezeLinesByByte(from, c, begin, end, to);
 }
 
+size_t firstTextModeByte(const char *from, size_t len) {
+    switch (blockPathUsed()) {
+    case blockPlain:
+        break;
+    case blockSse2:
+    case blockSsse3:
+        return firstTextModeByteBySixteen(from, len);
+    case blockAvx2:
+        return firstTextModeByteByThirtyTwo(from, len);
+    case blockAvx512:
+        return firstTextModeByteBySixtyFour(from, len);
+    }
+    return firstTextModeByteByByte(from, len);
+}
+
 #else
 
 size_t squeezeSpaces(const char *from, size_t len, char *to) {
@@ -435,6 +538,10 @@ void classifyBlock(const char *from, size_t len, BlockClasses *c) {
 
 size_t squeezeLines(const char *from, const BlockClasses *c, size_t begin, size_t end, char *to) {
     return squeezeLinesByByte(from, c, begin, end, to);
+}
+
+size_t firstTextModeByte(const char *from, size_t len) {
+    return firstTextModeByteByByte(from, len);
 }
 
 #endif

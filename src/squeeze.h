@@ -45,7 +45,10 @@ struct BlockClasses {
 // the characters kept moved together one at a time; the same with their
 // moves sixteen at a time by the byte shuffle of SSSE3; thirty-two
 // characters at a time with AVX2; sixty-four with AVX-512 (its byte
-// compares and, of VBMI2, its byte compress).
+// compares and, of VBMI2, its byte compress). The last two are taken
+// only where the processor also has the bit count and the bit
+// instructions of BMI1 and BMI2, which the model check's reading of a
+// window then uses.
 enum BlockPath { blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512 };
 // Whether this processor runs the form.
 bool blockPathRuns(BlockPath path);
@@ -76,6 +79,11 @@ inline uint64_t classBitsNear(const uint64_t *bits, size_t at) {
     return classBits(bits, at);
 #endif
 }
+// The position of the first CR, Ctrl-Z or NUL of the len characters at
+// from, or len when there is none: the bytes the text reader must deal
+// with (textfile.h). One pass over them in the vector forms; three
+// searches of the C library in the plain one.
+size_t firstTextModeByte(const char *from, size_t len);
 // Copies the characters of from kept by c (classifyBlock's from) from
 // position begin to end, at the end of whole lines, to to, line ends as
 // spaces, and returns their number. to has room for end - begin

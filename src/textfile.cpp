@@ -2,6 +2,8 @@
 // included.
 #include "textfile.h"
 
+#include "squeeze.h"
+
 #include <cstring>
 
 const unsigned char ctrlZ = 0x1A;
@@ -100,6 +102,19 @@ static void findSpecial(TextFile *text) {
     text->special = text->pos + n;
 }
 
+// Drops the CRs of the data from pos on and finds its first Ctrl-Z or
+// NUL: a block that holds none of the three, as most do, is looked over
+// once.
+static void scanBlock(TextFile *text) {
+    size_t n = text->len - text->pos;
+    if (firstTextModeByte(reinterpret_cast<const char *>(text->buffer + text->pos), n) == n) {
+        text->special = text->len;
+        return;
+    }
+    dropCarriageReturns(text);
+    findSpecial(text);
+}
+
 TextEncoding textByteOrderMark(TextFile *text) {
     // The first four bytes, however few the stream hands over at a time. A
     // read that finds no more data is left for the next one to find again,
@@ -132,8 +147,7 @@ TextEncoding textByteOrderMark(TextFile *text) {
         encoding = textUtf16;
     }
     chooseLineEnds(text);
-    dropCarriageReturns(text);
-    findSpecial(text);
+    scanBlock(text);
     return encoding;
 }
 
@@ -148,8 +162,7 @@ static bool textFill(TextFile *text) {
         if (text->crLineEnds) {
             endLinesAtCr(text);
         }
-        dropCarriageReturns(text);
-        findSpecial(text); // nothing left of the earlier data counts: special is 0 at the end
+        scanBlock(text); // nothing left of the earlier data counts: special is 0 at the end
         if (noData) {
             text->atEnd = true;
             return false;
