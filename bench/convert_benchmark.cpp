@@ -2,6 +2,7 @@
 // model file a second; and the field of a model of degree 12 at a million
 // random places, in places a second.
 #include "field.h"
+#include "modelcheck.h"
 #include "record.h"
 
 #include <benchmark/benchmark.h>
@@ -27,8 +28,10 @@ std::string generatedModel(size_t size) {
     return model + std::string(48, '9') + "\n";
 }
 
-void BM_Convert(benchmark::State &state) {
+// The conversion, with the model check (check) or without.
+void convertModel(benchmark::State &state, bool check) {
     static TextFile text;
+    static ModelCheck modelCheck;
     const std::string model = generatedModel(static_cast<size_t>(state.range(0)));
     FILE *in = fmemopen(const_cast<char *>(model.data()), model.size(), "rb");
     FILE *out = fopen("/dev/null", "wb");
@@ -39,7 +42,8 @@ void BM_Convert(benchmark::State &state) {
     for (auto _ : state) {
         rewind(in);
         textOpen(&text, in, textBufferSize);
-        ConvertResult result = convert(&text, out);
+        checkStart(&modelCheck);
+        ConvertResult result = convert(&text, out, check ? &modelCheck : nullptr);
         if (result.status != convertDone || !result.terminated) {
             state.SkipWithError("the model was not converted");
             break;
@@ -52,7 +56,16 @@ void BM_Convert(benchmark::State &state) {
     fclose(out);
 }
 
+void BM_Convert(benchmark::State &state) {
+    convertModel(state, false);
+}
+
+void BM_ConvertChecked(benchmark::State &state) {
+    convertModel(state, true);
+}
+
 BENCHMARK(BM_Convert)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertChecked)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_Field(benchmark::State &state) {
     // Coefficients of the published models' size; the figures do not change

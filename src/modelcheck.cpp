@@ -140,15 +140,18 @@ static inline uint32_t fourAt(const char *from) {
 }
 
 // The value of a whole number of one to three digits at the start of the
-// four characters w: a branch-free reading for the common degrees and
-// orders.
+// four characters w: a reading for the common degrees and orders without
+// a branch, as their lengths change from line to line.
 static inline long long shortValue(uint32_t w, unsigned digits) {
     // The digits' bytes take no borrow: only the bytes after them can.
     w -= 0x30303030u;
-    const long long one = w & 0xFF;
-    const long long two = one * 10 + ((w >> 8) & 0xFF);
-    const long long three = two * 10 + ((w >> 16) & 0xFF);
-    return digits == 1 ? one : digits == 2 ? two : three;
+    // The digits moved up to the highest bytes, the characters after them
+    // shifted out: four digits, the first highest in value and lowest in
+    // place, the missing ones zeros. Then each pair of bytes becomes a
+    // number of two digits, and the two of them one of four.
+    w <<= 8 * (4 - digits);
+    const uint32_t pairs = (w * 10 + (w >> 8)) & 0x00FF00FFu;
+    return (pairs * 100 + (pairs >> 16)) & 0xFFFFu;
 }
 
 // The same for a field at line, which has at least four characters.
@@ -306,71 +309,18 @@ void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
     checkCoefficientLineByByte(check, line, len, lineNo);
 }
 
-namespace {
-
-// What the reading of a window's lines takes of their characters, a bit
-// for each: where each field begins, and the characters that make a line
-// one it leaves to the reading of one character at a time.
-struct WindowFields {
-    uint64_t starts[classWords + 1];
-    uint64_t odd[classWords + 1];
-    uint64_t pointOrMinus[classWords + 1]; // '.' and '-'
-};
-
-WindowFields windowFields;
-
-} // namespace
-
-// The fields of the window's lines from position begin to end (past the
-// last one's LF), from its classes; true when those lines hold an odd
-// character. The lines begin at begin, after an LF, so nothing carries in
-// from the word before. A character is odd where the numbers of the model
-// files have none: of no class, a '-' not first in its field or not before
-// a digit, a '.' not after a digit or a second '.' in a field.
-__attribute__((always_inline)) inline bool markFields(const BlockClasses *c, size_t begin,
-                                                      size_t end, WindowFields *w) {
+// Whether the lines of the window from position begin to end (past the
+// last one's LF, which counts) hold an odd character.
+static bool windowHasOdd(const BlockClasses *c, size_t begin, size_t end) {
     const size_t first = begin / 64;
     const size_t last = (end - 1) / 64;
-    uint64_t afterField = 0;
-    uint64_t afterMinus = 0;
-    uint64_t afterDigit = 0;
-    uint64_t carry = 0;
-    uint64_t anyOdd = 0;
+    uint64_t odd = 0;
     for (size_t k = first; k <= last; k++) {
-        const uint64_t S = c->space[k];
-        const uint64_t D = c->digit[k];
-        const uint64_t P = c->dot[k];
-        const uint64_t M = c->minus[k];
-        const uint64_t field = ~(S | c->lineEnd[k]);
-        const uint64_t starts = field & ~((field << 1) | afterField);
-        // A second '.' in a field: the carry that a field's first '.'
-        // starts runs to the space after the field and meets any later one.
-        const uint64_t sum = field + P;
-        const uint64_t carried = (sum + carry) ^ field ^ P;
-        carry = (sum < field) | (sum + carry < sum);
-        const uint64_t others = ~(S | c->lineEnd[k] | D | P | M);
-        const uint64_t odd = others | (M & ~starts) | (((M << 1) | afterMinus) & ~D) |
-                             (P & ~((D << 1) | afterDigit)) | (carried & P);
-        w->starts[k] = starts;
-        w->pointOrMinus[k] = P | M;
-        w->odd[k] = odd;
-        // Only the bits of the lines count: from begin to the last LF.
-        uint64_t mine = ~0ull;
-        if (k == first) {
-            mine &= ~0ull << (begin % 64);
-        }
-        if (k == last) {
-            mine &= ~0ull >> (63 - (end - 1) % 64);
-        }
-        anyOdd |= odd & mine;
-        afterField = field >> 63;
-        afterMinus = M >> 63;
-        afterDigit = D >> 63;
+        const uint64_t from = k == first ? ~0ull << (begin % 64) : ~0ull;
+        const uint64_t to = k == last ? ~0ull >> (63 - (end - 1) % 64) : ~0ull;
+        odd |= c->odd[k] & from & to;
     }
-    w->starts[last + 1] = 0;
-    w->odd[last + 1] = 0;
-    w->pointOrMinus[last + 1] = 0;
-    return anyOdd != 0;
+    return odd != 0;
 }
 
 // The bits of a line of a window: where its fields begin, its odd
@@ -433,19 +383,19 @@ __attribute__((always_inline)) inline bool plainWindowLine(const char *line, siz
 
 template <bool bitInstructions, bool withOdd>
 __attribute__((always_inline)) inline void
-checkLines(ModelCheck *check, const char *text, const BlockClasses *c, const WindowFields *w,
-           size_t at, const uint16_t *ends, size_t count, unsigned long long lineNo) {
+checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+           const uint16_t *ends, size_t count, unsigned long long lineNo) {
     for (size_t i = 0; i < count; i++) {
         size_t end = ends[i];
         // A line and the bit past it (its LF) in 57 bits, as most lines are.
         bool near = end - at <= 57;
         LineBits b;
         if (near) {
-            b = {classBitsNear(w->starts, at), withOdd ? classBitsNear(w->odd, at) : 0,
-                 classBitsNear(c->space, at), classBitsNear(w->pointOrMinus, at)};
+            b = {classBitsNear(c->fieldStart, at), withOdd ? classBitsNear(c->odd, at) : 0,
+                 classBitsNear(c->space, at), classBitsNear(c->pointOrMinus, at)};
         } else {
-            b = {classBits(w->starts, at), withOdd ? classBits(w->odd, at) : 0,
-                 classBits(c->space, at), classBits(w->pointOrMinus, at)};
+            b = {classBits(c->fieldStart, at), withOdd ? classBits(c->odd, at) : 0,
+                 classBits(c->space, at), classBits(c->pointOrMinus, at)};
         }
         long long n = 0;
         long long m = 0;
@@ -458,17 +408,16 @@ checkLines(ModelCheck *check, const char *text, const BlockClasses *c, const Win
     }
 }
 
-// The lines of the window, their fields marked first. Most windows hold
-// no odd character, and their lines' odd bits are then not read.
+// The lines of the window. Most windows hold no odd character, and their
+// lines' odd bits are then not read.
 template <bool bitInstructions>
 __attribute__((always_inline)) inline void
 checkWindow(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
             const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    WindowFields *w = &windowFields;
-    if (markFields(c, at, ends[count - 1], w)) {
-        checkLines<bitInstructions, true>(check, text, c, w, at, ends, count, lineNo);
+    if (windowHasOdd(c, at, ends[count - 1])) {
+        checkLines<bitInstructions, true>(check, text, c, at, ends, count, lineNo);
     } else {
-        checkLines<bitInstructions, false>(check, text, c, w, at, ends, count, lineNo);
+        checkLines<bitInstructions, false>(check, text, c, at, ends, count, lineNo);
     }
 }
 

@@ -26,39 +26,77 @@ size_t squeezeSpacesByByte(const char *from, size_t len, char *to) {
     return squeezeFrom(from, len, to, 0);
 }
 
-// The characters a block's record keeps, from its spaces and line ends:
-// every character but a space after a space, save the spaces of a line's
-// indentation (the run of spaces at its start), which stay as they are.
-// The same for every form of the block reading: bits, not characters.
-static void markKept(BlockClasses *c, size_t words) {
+// What the words of classes give besides: the characters a block's
+// record keeps, from its spaces and line ends (every character but a space
+// after a space, save the spaces of a line's indentation, the run of
+// spaces at its start, which stay as they are), and the fields of its
+// lines. The same for every form of the block reading: bits, not
+// characters. Marks the words from first to words; the two carries from
+// word to word (of an indentation and of a field's first '.') come in as
+// the words before first left them. A window begins a line, so nothing
+// carries into its first word.
+static void markWords(BlockClasses *c, size_t first, size_t words, uint64_t inIndent,
+                      uint64_t carry) {
+    // The last bits of the word before.
     uint64_t afterSpace = 0;
-    uint64_t afterLf = 1; // a window begins a line
-    uint64_t inIndent = 0;
-    for (size_t k = 0; k < words; k++) {
-        uint64_t s = c->space[k];
-        uint64_t lf = c->lineEnd[k];
+    uint64_t afterLf = 1;
+    uint64_t afterMinus = 0;
+    uint64_t afterDigit = 0;
+    if (first > 0) {
+        afterSpace = c->space[first - 1] >> 63;
+        afterLf = c->lineEnd[first - 1] >> 63;
+        afterMinus = c->minus[first - 1] >> 63;
+        afterDigit = c->digit[first - 1] >> 63;
+    }
+    uint64_t afterField = ~(afterSpace | afterLf) & 1;
+    for (size_t k = first; k < words; k++) {
+        const uint64_t S = c->space[k];
+        const uint64_t L = c->lineEnd[k];
+        const uint64_t D = c->digit[k];
+        const uint64_t P = c->dot[k];
+        const uint64_t M = c->minus[k];
         // A run of spaces that begins a line: adding its first bit carries
         // through the run and clears it.
-        uint64_t starts = s & ((lf << 1) | afterLf | inIndent);
-        uint64_t indent = ((s + starts) ^ s) & s;
-        c->kept[k] = ~(s & ((s << 1) | afterSpace)) | indent;
-        afterSpace = s >> 63;
-        afterLf = lf >> 63;
+        const uint64_t indentStarts = S & ((L << 1) | afterLf | inIndent);
+        const uint64_t indent = ((S + indentStarts) ^ S) & S;
+        c->kept[k] = ~(S & ((S << 1) | afterSpace)) | indent;
+        const uint64_t field = ~(S | L);
+        const uint64_t starts = field & ~((field << 1) | afterField);
+        // A second '.' in a field: the carry that a field's first '.'
+        // starts runs to the space after the field and meets any later one.
+        const uint64_t sum = field + P;
+        const uint64_t carried = (sum + carry) ^ field ^ P;
+        carry = (sum < field) | (sum + carry < sum);
+        const uint64_t others = ~(S | L | D | P | M);
+        c->fieldStart[k] = starts;
+        c->pointOrMinus[k] = P | M;
+        c->odd[k] = others | (M & ~starts) | (((M << 1) | afterMinus) & ~D) |
+                    (P & ~((D << 1) | afterDigit)) | (carried & P);
+        afterSpace = S >> 63;
+        afterLf = L >> 63;
         inIndent = indent >> 63;
+        afterField = field >> 63;
+        afterMinus = M >> 63;
+        afterDigit = D >> 63;
     }
 }
 
-// Clears the word after the last of each class. Kept out of the vector
-// forms: compiled into the AVX-512 one, its chain of word to word carries
-// went through the mask registers and took twice as long.
+// Clears the word after the last of each class.
+static void clearPastClasses(BlockClasses *c, size_t words) {
+    uint64_t *const all[] = {c->space, c->lineEnd,    c->digit,        c->dot, c->minus,
+                             c->kept,  c->fieldStart, c->pointOrMinus, c->odd};
+    for (uint64_t *bits : all) {
+        bits[words] = 0;
+    }
+}
+
+// The end of a window's classification by the plain, SSE2 and AVX2 forms:
+// its words marked one at a time. Kept out of the vector forms: compiled
+// into them, the chain of word to word carries went through the vector
+// (or mask) registers and took twice as long.
 __attribute__((noinline)) static void endClasses(BlockClasses *c, size_t words) {
-    c->space[words] = 0;
-    c->lineEnd[words] = 0;
-    c->digit[words] = 0;
-    c->dot[words] = 0;
-    c->minus[words] = 0;
-    c->kept[words] = 0;
-    markKept(c, words);
+    clearPastClasses(c, words);
+    markWords(c, 0, words, 0, 0);
 }
 
 static void classifyByByte(const char *from, size_t len, BlockClasses *c) {
@@ -250,7 +288,6 @@ __attribute__((always_inline)) inline void classifyWords(const char *from, size_
         c->dot[k] = w.dot;
         c->minus[k] = w.minus;
     }
-    endClasses(c, words);
 }
 
 // The 64 characters at from by the byte compares of AVX-512, which give
@@ -269,16 +306,95 @@ __attribute__((target("avx512f,avx512bw"))) inline void classifyWordBySixtyFour(
 __attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t len,
                                                        BlockClasses *c) {
     classifyWords<classifyWordBySixteen>(from, len, c);
+    endClasses(c, (len + 63) / 64);
 }
 
 __attribute__((target("avx2"))) void classifyByThirtyTwo(const char *from, size_t len,
                                                          BlockClasses *c) {
     classifyWords<classifyWordByThirtyTwo>(from, len, c);
+    endClasses(c, (len + 63) / 64);
+}
+
+// The carries of an addition of eight words at once, a bit for each word:
+// into each, from the words that make one (made) and those that pass one
+// on (pass: all ones), *in coming into the first; *in is then the carry
+// out of the last.
+inline unsigned carriesOfEight(unsigned made, unsigned pass, unsigned *in) {
+    unsigned t = ((made << 1) | *in) + pass;
+    *in = t >> 8;
+    return (t ^ pass) & 0xFF;
+}
+
+// Eight words of bits, as the compilers' vector types hold them: their
+// operators give the AVX-512 instructions without the intrinsics' undefined
+// values, which GCC 12 warns of.
+typedef uint64_t EightWords __attribute__((vector_size(64)));
+
+// Each word's bits one place up, the last bit of the word before first:
+// of x's words, before them prev's last.
+__attribute__((target("avx512f,avx512bw"))) inline EightWords upOne(EightWords x, EightWords prev) {
+    const __m512i before = _mm512_maskz_alignr_epi64(0xFF, __m512i(x), __m512i(prev), 7);
+    return (x << 1) | (EightWords(before) >> 63);
+}
+
+// x + y + the carries from word to word, eight words at once, *in coming
+// into the first and left as the carry out of the last.
+__attribute__((target("avx512f,avx512bw"))) inline EightWords addEight(EightWords x, EightWords y,
+                                                                       unsigned *in) {
+    const EightWords sum = x + y;
+    const unsigned made = _mm512_cmplt_epu64_mask(__m512i(sum), __m512i(x));
+    const unsigned pass = _mm512_cmpeq_epi64_mask(__m512i(sum), _mm512_set1_epi64(-1));
+    const __mmask8 carries = static_cast<__mmask8>(carriesOfEight(made, pass, in));
+    return sum + EightWords(_mm512_maskz_set1_epi64(carries, 1));
+}
+
+// markWords, eight words at a time: the same marks, the bits of the word
+// before each word taken from the word beside it, and the two carries from
+// word to word made for eight words at once. The words past the last
+// eight are marked one at a time.
+__attribute__((target("avx512f,avx512bw"))) void markWordsBySixtyFour(BlockClasses *c,
+                                                                      size_t words) {
+    // Before the window: a line end.
+    EightWords prevS = {0, 0, 0, 0, 0, 0, 0, 0};
+    EightWords prevL = {0, 0, 0, 0, 0, 0, 0, 1ull << 63};
+    EightWords prevD = prevS;
+    EightWords prevM = prevS;
+    unsigned inIndent = 0;
+    unsigned carry = 0;
+    size_t k = 0;
+    for (; k + 8 <= words; k += 8) {
+        EightWords S, L, D, P, M;
+        memcpy(&S, c->space + k, sizeof S);
+        memcpy(&L, c->lineEnd + k, sizeof L);
+        memcpy(&D, c->digit + k, sizeof D);
+        memcpy(&P, c->dot + k, sizeof P);
+        memcpy(&M, c->minus + k, sizeof M);
+        const EightWords indent = (addEight(S, S & upOne(L, prevL), &inIndent) ^ S) & S;
+        const EightWords kept = ~(S & upOne(S, prevS)) | indent;
+        const EightWords field = ~(S | L);
+        const EightWords starts = field & ~upOne(field, ~(prevS | prevL));
+        const EightWords carried = addEight(field, P, &carry) ^ field ^ P;
+        const EightWords odd = ~(S | L | D | P | M) | (M & ~starts) | (upOne(M, prevM) & ~D) |
+                               (P & ~upOne(D, prevD)) | (carried & P);
+        const EightWords pointOrMinus = P | M;
+        memcpy(c->kept + k, &kept, sizeof kept);
+        memcpy(c->fieldStart + k, &starts, sizeof starts);
+        memcpy(c->pointOrMinus + k, &pointOrMinus, sizeof pointOrMinus);
+        memcpy(c->odd + k, &odd, sizeof odd);
+        prevS = S;
+        prevL = L;
+        prevD = D;
+        prevM = M;
+    }
+    markWords(c, k, words, inIndent, carry);
 }
 
 __attribute__((target("avx512f,avx512bw"))) void classifyBySixtyFour(const char *from, size_t len,
                                                                      BlockClasses *c) {
     classifyWords<classifyWordBySixtyFour>(from, len, c);
+    const size_t words = (len + 63) / 64;
+    clearPastClasses(c, words);
+    markWordsBySixtyFour(c, words);
 }
 
 // The kept characters of sixteen at from, line ends made spaces, moved to

@@ -37,6 +37,15 @@ struct BlockClasses {
     // all but a space after a space outside a line's indentation. A line
     // end is kept, as a space.
     uint64_t kept[classWords + 1];
+    // For the model check, the fields of the lines (the runs of characters
+    // between spaces and line ends): where each begins, its '.' and '-',
+    // and its odd characters, those no number of a model file holds where
+    // they stand: of no class, a '-' not first in its field or not before
+    // a digit, a '.' not after a digit or a second '.' in a field. A '-'
+    // before a line end is odd at the line end.
+    uint64_t fieldStart[classWords + 1];
+    uint64_t pointOrMinus[classWords + 1];
+    uint64_t odd[classWords + 1];
 };
 
 // The forms of the block reading: one character at a time, the reference
