@@ -696,6 +696,73 @@ TEST(Convert, BlockReadingAtEveryBlockSize) {
     }
 }
 
+TEST(Convert, LongModelsEveryWay) {
+    // Model files of many windows, so that the block reading's words of
+    // classes are marked eight at a time where the processor can, and runs
+    // of spaces, indentations, fields and their dots and signs cross the
+    // edges of its words and of its groups of words. Lines in the usual
+    // layout, in order and out of it, mixed with lines of spaces, digits,
+    // dots and minus signs, now and then another character, and blank
+    // lines; convertEveryWay compares every form with the reading of a line
+    // at a time, read whole and in odd blocks.
+    std::mt19937 random(11);
+    const char alphabet[] = "    0123456789.-";
+    for (int model = 0; model < 12; model++) {
+        std::string m = "    2025.0            TEST            11/13/2024\n";
+        int n = 1;
+        int order = 0;
+        // A line that begins with '9' would be the terminator.
+        auto add = [&m](std::string line) { m += (line[0] == '9' ? " " + line.substr(1) : line); };
+        while (m.size() < 40000) {
+            char line[96];
+            unsigned kind = random() % 8;
+            if (kind < 4) {
+                // In the order of degrees and orders, or at random.
+                int degree = kind == 0 ? int(random() % 120) : n;
+                int at = kind == 0 ? int(random() % 130) - 5 : order;
+                snprintf(line, sizeof line, "%*d%*d%12.1f%11.1f%11.1f%11.1f\n",
+                         int(1 + random() % 4), degree, int(1 + random() % 4), at,
+                         double(random() % 600000) / 10 - 30000, double(random() % 2000) / 10,
+                         -double(random() % 999) / 10, double(random() % 100) / 10);
+                add(line);
+                order = order < n ? order + 1 : 0;
+                n = order == 0 ? n + 1 : n;
+            } else if (kind < 6) {
+                // Six fields or so, of digits with dots and signs here and
+                // there, in runs of spaces of any length.
+                std::string text(random() % 30, ' ');
+                for (unsigned field = 0, fields = 5 + random() % 3; field < fields; field++) {
+                    for (unsigned k = 0, len = 1 + random() % 9; k < len; k++) {
+                        unsigned r = random() % 64;
+                        text += r == 0  ? static_cast<char>(32 + random() % 224)
+                                : r < 4 ? '.'
+                                : r < 7 ? '-'
+                                        : static_cast<char>('0' + random() % 10);
+                    }
+                    text += std::string(1 + random() % (field % 2 ? 12 : 3), ' ');
+                }
+                add(text.substr(0, lineCapacity - 1) + "\n");
+            } else if (kind < 7) {
+                std::string text(1 + random() % 70, ' ');
+                size_t len = text.size() + random() % (84 - text.size());
+                while (text.size() < len) {
+                    text += random() % 64 == 0 ? static_cast<char>(32 + random() % 224)
+                                               : alphabet[random() % (sizeof alphabet - 1)];
+                }
+                add(text + "\n");
+            } else {
+                add(std::string(random() % 80, ' ') + "\n");
+            }
+        }
+        m += std::string(48, '9') + "\n";
+        for (size_t chunk : {textBufferSize, size_t(4093), size_t(511)}) {
+            SCOPED_TRACE("model " + std::to_string(model) + ", chunk " + std::to_string(chunk));
+            convertEveryWay(m, chunk);
+            convertEveryWay(withCrLf(m), chunk);
+        }
+    }
+}
+
 TEST(Convert, ReadErrorAfterTheFirstBlock) {
     // The stream fails once the first block is read: the reader is left
     // with one open for writing only, whose reads fail (in the C libraries
