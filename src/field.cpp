@@ -19,6 +19,8 @@
 // and the east component's 1/s cancels against s^m, m >= 1.
 #include "field.h"
 
+#include "fieldmath.h"
+
 #include <cmath>
 
 namespace {
@@ -115,8 +117,9 @@ void geocentricField(const FieldModel *model, double x, double s, double ratio, 
     radial[0] = ratio * ratio;
     cosM[0] = 1;
     sinM[0] = 0;
-    const double cosLon = std::cos(lon);
-    const double sinLon = std::sin(lon);
+    double cosLon = 0;
+    double sinLon = 0;
+    sineAndCosine(lon, &sinLon, &cosLon);
     for (int n = 1; n <= degree; n++) {
         radial[n] = radial[n - 1] * ratio;
         cosM[n] = cosM[n - 1] * cosLon - sinM[n - 1] * sinLon;
@@ -196,9 +199,11 @@ void geocentricField(const FieldModel *model, double x, double s, double ratio, 
     }
 }
 
-// An angle in degrees brought to -180 (excluded) to 180; exact.
+// An angle in degrees brought to -180 (excluded) to 180; exact for the
+// angles of a few turns the field gives it: a whole number of turns taken
+// off an angle below 2^53 leaves a number the angle's own places hold.
 double halfTurn(double degrees) {
-    double a = std::fmod(degrees, 360.0);
+    double a = degrees - 360.0 * static_cast<double>(static_cast<long long>(degrees / 360.0));
     if (a > 180) {
         a -= 360;
     } else if (a <= -180) {
@@ -216,8 +221,9 @@ bool computeField(const FieldModel *model, const FieldPlace *place, FieldValues 
     // Geodetic to geocentric: the place's distance from the axis and from the
     // equator's plane.
     const double lat = place->latitude * radiansPerDegree;
-    const double sinLat = std::sin(lat);
-    const double cosLat = std::cos(lat);
+    double sinLat = 0;
+    double cosLat = 0;
+    sineAndCosine(lat, &sinLat, &cosLat);
     const double primeVertical = ellipsoidA / std::sqrt(1 - ellipsoidE2 * sinLat * sinLat);
     const double axial = (primeVertical + place->height) * cosLat;
     const double equatorial = (primeVertical * (1 - ellipsoidE2) + place->height) * sinLat;
@@ -252,21 +258,21 @@ bool computeField(const FieldModel *model, const FieldPlace *place, FieldValues 
     v.h = std::sqrt(v.x * v.x + v.y * v.y);
     v.f = std::sqrt(v.h * v.h + v.z * v.z);
     if (v.h > 0) {
-        v.d = std::atan2(v.y, v.x) * degreesPerRadian;
+        v.d = angleOf(v.y, v.x) * degreesPerRadian;
         v.dh = (v.x * v.dx + v.y * v.dy) / v.h;
         v.dd = (v.x * v.dy - v.y * v.dx) / (v.h * v.h) * degreesPerRadian;
     } else {
         v.d = 0;
-        v.dh = std::hypot(v.dx, v.dy);
+        v.dh = std::sqrt(v.dx * v.dx + v.dy * v.dy);
         v.dd = 0;
     }
     if (v.f > 0) {
-        v.i = std::atan2(v.z, v.h) * degreesPerRadian;
+        v.i = angleOf(v.z, v.h) * degreesPerRadian;
         v.df = (v.x * v.dx + v.y * v.dy + v.z * v.dz) / v.f;
         v.di = (v.h * v.dz - v.z * v.dh) / (v.f * v.f) * degreesPerRadian;
     } else {
         v.i = 0;
-        v.df = std::hypot(v.dh, v.dz);
+        v.df = std::sqrt(v.dh * v.dh + v.dz * v.dz);
         v.di = 0;
     }
 

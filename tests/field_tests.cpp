@@ -3,6 +3,7 @@
 // heights at the model's bounds, and models of degree 1 and 133 made here.
 #include "field.h"
 #include "field_model.h"
+#include "fieldmath.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -286,3 +287,56 @@ TEST(Field, HeightsAtTheModelsBounds) {
 }
 
 } // namespace
+
+TEST(FieldMath, AgreesWithTheCLibrary) {
+    // The program's sine, cosine and angle of a point against the C
+    // library's, over the angles the field gives them and beyond: within
+    // two units in the last place of the larger of the two values compared
+    // and of the argument's own last place (the C library's are within one
+    // of the exact value, the program's within about one), and exact where
+    // the angle is a whole quarter turn or the point on an axis.
+    auto ulp = [](double v) { return std::nextafter(std::fabs(v), INFINITY) - std::fabs(v); };
+    auto near = [&ulp](double got, double want, double scale) {
+        return std::fabs(got - want) <= 2 * ulp(std::fmax(std::fabs(want), scale));
+    };
+    const double pi = 3.14159265358979323846;
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> turns(-4 * pi, 4 * pi);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int k = 0; k < 200000; k++) {
+        // Angles of a few turns, tiny ones and those just off a quarter turn.
+        double x = k % 4 == 0   ? turns(random)
+                   : k % 4 == 1 ? unit(random) * std::pow(2, -double(random() % 60))
+                   : k % 4 == 2 ? std::nextafter(pi / 2 * double(int(random() % 17) - 8),
+                                                 k % 8 < 4 ? INFINITY : -INFINITY)
+                                : unit(random) * 3.2;
+        double s = 0;
+        double c = 0;
+        sineAndCosine(x, &s, &c);
+        ASSERT_TRUE(near(s, std::sin(x), ulp(x))) << "sin " << x << ": " << s - std::sin(x);
+        ASSERT_TRUE(near(c, std::cos(x), ulp(x))) << "cos " << x << ": " << c - std::cos(x);
+        // Points of every size and direction, and near the axes and diagonals.
+        double y = unit(random) * std::pow(10, double(random() % 40) - 20);
+        double w = k % 3 == 0 ? y * (1 + unit(random) * 1e-9)
+                              : unit(random) * std::pow(10, double(random() % 40) - 20);
+        double a = angleOf(y, w);
+        ASSERT_TRUE(near(a, std::atan2(y, w), 0))
+            << "atan2 " << y << ", " << w << ": " << a - std::atan2(y, w);
+    }
+    const double zeros[] = {0.0, -0.0};
+    for (double y : zeros) {
+        for (double x : {0.0, -0.0, 1.0, -1.0}) {
+            EXPECT_EQ(angleOf(y, x), std::atan2(y, x));
+            EXPECT_EQ(std::signbit(angleOf(y, x)), std::signbit(std::atan2(y, x)));
+        }
+    }
+    EXPECT_EQ(angleOf(1, 0), std::atan2(1, 0));
+    EXPECT_EQ(angleOf(-1, 0), std::atan2(-1, 0));
+    EXPECT_EQ(angleOf(1, 1), std::atan2(1, 1));
+    EXPECT_EQ(angleOf(1, -1), std::atan2(1, -1));
+    double s = 1;
+    double c = 0;
+    sineAndCosine(0, &s, &c);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(c, 1);
+}
