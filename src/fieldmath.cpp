@@ -12,22 +12,19 @@ namespace {
 const double halfPi1 = 1.5707963267341256;
 const double halfPi2 = 6.077100506303966e-11;
 const double halfPi3 = 2.0222662487959506e-21;
-// pi / 2, pi / 4 and pi as the nearest double and what it leaves.
+// pi / 2 and pi as the nearest double and what it leaves.
 const double halfPiHigh = 1.5707963267948966;
 const double halfPiLow = 6.123233995736766e-17;
-const double quarterPiHigh = 0.7853981633974483;
-const double quarterPiLow = 3.061616997868383e-17;
 const double piHigh = 3.141592653589793;
 const double piLow = 1.2246467991473532e-16;
 const double twoOverPi = 0.6366197723675814;
-const double tanEighthPi = 0.41421356237309503; // tan(pi / 8)
 
 // The terms of the series after their first ones, as factors of the powers
 // of x squared: for the sine (-1)^k / (2k + 1)!, k from 1; for the cosine
 // (-1)^k / (2k)!, k from 2; for the arc tangent (-1)^k / (2k + 1), k from 1.
 const int sineTerms = 10;
 const int cosineTerms = 9;
-const int arcTangentTerms = 22;
+const int arcTangentTerms = 9;
 
 struct SeriesFactors {
     double sine[sineTerms];
@@ -75,18 +72,22 @@ void smallSineAndCosine(double r, double *sine, double *cosine) {
     *cosine = w + (((1 - w) - half) + z * z * sumOf(series.cosine, z));
 }
 
-// atan t for t from 0 to 1: above tan(pi / 8), pi / 4 + atan((t - 1) /
-// (t + 1)), whose argument is below it too.
+// atan c for c = 0, 1/4, 1/2, 3/4 and 1, as the nearest double and what
+// it leaves.
+const double quarterArcTangentHigh[] = {0, 0.24497866312686414, 0.4636476090008061,
+                                        0.6435011087932844, 0.7853981633974483};
+const double quarterArcTangentLow[] = {0, 1.0698755618734451e-17, 2.2698777452961687e-17,
+                                       1.5834785051444286e-17, 3.061616997868383e-17};
+
+// atan t for t from 0 to 1: atan c + atan((t - c) / (1 + t c)) for the
+// nearest quarter c, whose argument is at most 1/8 (t - c is exact).
 double unitArcTangent(double t) {
-    double baseHigh = 0;
-    double baseLow = 0;
-    if (t > tanEighthPi) {
-        t = (t - 1) / (t + 1);
-        baseHigh = quarterPiHigh;
-        baseLow = quarterPiLow;
-    }
-    const double z = t * t;
-    return baseHigh + (t + (t * z * sumOf(series.arcTangent, z) + baseLow));
+    const int i = static_cast<int>(t * 4 + 0.5);
+    const double c = 0.25 * i;
+    const double u = (t - c) / (1 + t * c);
+    const double z = u * u;
+    return quarterArcTangentHigh[i] +
+           (u + (u * z * sumOf(series.arcTangent, z) + quarterArcTangentLow[i]));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The sine, the cosine and the angle of a point that the field takes,
 // written here: the program then loads no mathematics library (its pages
-// were most of the converting program's memory), and the figures come out
-// the same on every system. For angles of a few turns at most, as the
-// field gives them; within about one unit in the last place of the exact
-// value.
+// were most of the converting program's memory), and the figures do not
+// hang on each system's own library. For angles of a few turns at most, as the
+// field gives them; the sine and cosine within about one unit in the last
+// place of the exact value, the angle within two.
 #ifndef ORVMODEL_FIELDMATH_H
 #define ORVMODEL_FIELDMATH_H
 

@@ -291,13 +291,14 @@ TEST(Field, HeightsAtTheModelsBounds) {
 TEST(FieldMath, AgreesWithTheCLibrary) {
     // The program's sine, cosine and angle of a point against the C
     // library's, over the angles the field gives them and beyond: within
-    // two units in the last place of the larger of the two values compared
-    // and of the argument's own last place (the C library's are within one
-    // of the exact value, the program's within about one), and exact where
+    // four units in the last place of the larger of the two values compared
+    // and of the argument's own last place (the program's sine and cosine
+    // are within one of glibc's, its angle within two, and the C libraries
+    // of other systems may be a unit or two off themselves), and exact where
     // the angle is a whole quarter turn or the point on an axis.
     auto ulp = [](double v) { return std::nextafter(std::fabs(v), INFINITY) - std::fabs(v); };
     auto near = [&ulp](double got, double want, double scale) {
-        return std::fabs(got - want) <= 2 * ulp(std::fmax(std::fabs(want), scale));
+        return std::fabs(got - want) <= 4 * ulp(std::fmax(std::fabs(want), scale));
     };
     const double pi = 3.14159265358979323846;
     std::mt19937_64 random(3);
