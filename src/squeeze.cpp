@@ -90,8 +90,8 @@ static void clearPastClasses(BlockClasses *c, size_t words) {
     }
 }
 
-// The end of a window's classification by the plain, SSE2 and AVX2 forms:
-// its words marked one at a time. Kept out of the vector forms: compiled
+// The end of a window's classification by the plain and SSE2 forms: its
+// words marked one at a time. Kept out of the vector forms: compiled
 // into them, the chain of word to word carries went through the vector
 // (or mask) registers and took twice as long.
 __attribute__((noinline)) static void endClasses(BlockClasses *c, size_t words) {
@@ -309,20 +309,89 @@ __attribute__((target("sse2"))) void classifyBySixteen(const char *from, size_t 
     endClasses(c, (len + 63) / 64);
 }
 
+// The carries of an addition of several words at once (lanes of them), a
+// bit for each word: into each, from the words that make one (made) and
+// those that pass one on (pass: all ones), *in coming into the first; *in
+// is then the carry out of the last.
+inline unsigned carriesOf(unsigned made, unsigned pass, unsigned *in, unsigned lanes) {
+    unsigned t = ((made << 1) | *in) + pass;
+    *in = t >> lanes;
+    return (t ^ pass) & ((1u << lanes) - 1);
+}
+
+// Four words of bits, as the compilers' vector types hold them; see
+// EightWords.
+typedef uint64_t FourWords __attribute__((vector_size(32)));
+
+// Each word's bits one place up, the last bit of the word before first:
+// of x's words, before them prev's last.
+__attribute__((target("avx2"))) inline FourWords upOne(FourWords x, FourWords prev) {
+    // The words turned one place, the last first, then the first taken
+    // from prev turned so.
+    const __m256i turned = _mm256_permute4x64_epi64(__m256i(x), 0x93);
+    const __m256i prevTurned = _mm256_permute4x64_epi64(__m256i(prev), 0x93);
+    const __m256i before = _mm256_blend_epi32(turned, prevTurned, 0x03);
+    return (x << 1) | (FourWords(before) >> 63);
+}
+
+// x + y + the carries from word to word, four words at once, *in coming
+// into the first and left as the carry out of the last.
+__attribute__((target("avx2"))) inline FourWords addFour(FourWords x, FourWords y, unsigned *in) {
+    const FourWords sum = x + y;
+    // x > sum as unsigned numbers: the signed compare, the top bits turned.
+    const __m256i top = _mm256_set1_epi64x(INT64_MIN);
+    const __m256i madeWords =
+        _mm256_cmpgt_epi64(_mm256_xor_si256(__m256i(x), top), _mm256_xor_si256(__m256i(sum), top));
+    const __m256i passWords = _mm256_cmpeq_epi64(__m256i(sum), _mm256_set1_epi64x(-1));
+    const unsigned made = unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(madeWords)));
+    const unsigned pass = unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(passWords)));
+    const FourWords carries = FourWords(_mm256_set1_epi64x(carriesOf(made, pass, in, 4)));
+    const FourWords lane = {0, 1, 2, 3};
+    return sum + ((carries >> lane) & 1);
+}
+
+// markWords, four words at a time, as markWordsBySixtyFour.
+__attribute__((target("avx2"))) void markWordsByThirtyTwo(BlockClasses *c, size_t words) {
+    FourWords prevS = {0, 0, 0, 0};
+    FourWords prevL = {0, 0, 0, 1ull << 63};
+    FourWords prevD = prevS;
+    FourWords prevM = prevS;
+    unsigned inIndent = 0;
+    unsigned carry = 0;
+    size_t k = 0;
+    for (; k + 4 <= words; k += 4) {
+        FourWords S, L, D, P, M;
+        memcpy(&S, c->space + k, sizeof S);
+        memcpy(&L, c->lineEnd + k, sizeof L);
+        memcpy(&D, c->digit + k, sizeof D);
+        memcpy(&P, c->dot + k, sizeof P);
+        memcpy(&M, c->minus + k, sizeof M);
+        const FourWords indent = (addFour(S, S & upOne(L, prevL), &inIndent) ^ S) & S;
+        const FourWords kept = ~(S & upOne(S, prevS)) | indent;
+        const FourWords field = ~(S | L);
+        const FourWords starts = field & ~upOne(field, ~(prevS | prevL));
+        const FourWords carried = addFour(field, P, &carry) ^ field ^ P;
+        const FourWords odd = ~(S | L | D | P | M) | (M & ~starts) | (upOne(M, prevM) & ~D) |
+                              (P & ~upOne(D, prevD)) | (carried & P);
+        const FourWords pointOrMinus = P | M;
+        memcpy(c->kept + k, &kept, sizeof kept);
+        memcpy(c->fieldStart + k, &starts, sizeof starts);
+        memcpy(c->pointOrMinus + k, &pointOrMinus, sizeof pointOrMinus);
+        memcpy(c->odd + k, &odd, sizeof odd);
+        prevS = S;
+        prevL = L;
+        prevD = D;
+        prevM = M;
+    }
+    markWords(c, k, words, inIndent, carry);
+}
+
 __attribute__((target("avx2"))) void classifyByThirtyTwo(const char *from, size_t len,
                                                          BlockClasses *c) {
     classifyWords<classifyWordByThirtyTwo>(from, len, c);
-    endClasses(c, (len + 63) / 64);
-}
-
-// The carries of an addition of eight words at once, a bit for each word:
-// into each, from the words that make one (made) and those that pass one
-// on (pass: all ones), *in coming into the first; *in is then the carry
-// out of the last.
-inline unsigned carriesOfEight(unsigned made, unsigned pass, unsigned *in) {
-    unsigned t = ((made << 1) | *in) + pass;
-    *in = t >> 8;
-    return (t ^ pass) & 0xFF;
+    const size_t words = (len + 63) / 64;
+    clearPastClasses(c, words);
+    markWordsByThirtyTwo(c, words);
 }
 
 // Eight words of bits, as the compilers' vector types hold them: their
@@ -344,7 +413,7 @@ __attribute__((target("avx512f,avx512bw"))) inline EightWords addEight(EightWord
     const EightWords sum = x + y;
     const unsigned made = _mm512_cmplt_epu64_mask(__m512i(sum), __m512i(x));
     const unsigned pass = _mm512_cmpeq_epi64_mask(__m512i(sum), _mm512_set1_epi64(-1));
-    const __mmask8 carries = static_cast<__mmask8>(carriesOfEight(made, pass, in));
+    const __mmask8 carries = static_cast<__mmask8>(carriesOf(made, pass, in, 8));
     return sum + EightWords(_mm512_maskz_set1_epi64(carries, 1));
 }
 
