@@ -291,14 +291,17 @@ TEST(Field, HeightsAtTheModelsBounds) {
 TEST(FieldMath, AgreesWithTheCLibrary) {
     // The program's sine, cosine and angle of a point against the C
     // library's, over the angles the field gives them and beyond: within
-    // four units in the last place of the larger of the two values compared
-    // and of the argument's own last place (the program's sine and cosine
-    // are within one of glibc's, its angle within two, and the C libraries
-    // of other systems may be a unit or two off themselves), and exact where
-    // the angle is a whole quarter turn or the point on an axis.
+    // four units in the last place of the value, and for the sine and
+    // cosine, whose values near a multiple of pi / 2 are as exact as the
+    // argument's reduction, 2^-60 of the argument besides; exact where the
+    // angle is 0 or the point on an axis or a diagonal. (Against glibc the
+    // program's sine and cosine are within one unit, its angle within two;
+    // the 32-bit Windows library's sine, the x87's, reduces by a pi of 66
+    // bits, and near a multiple of pi is off by far more than a unit of the
+    // small values there.)
     auto ulp = [](double v) { return std::nextafter(std::fabs(v), INFINITY) - std::fabs(v); };
-    auto near = [&ulp](double got, double want, double scale) {
-        return std::fabs(got - want) <= 4 * ulp(std::fmax(std::fabs(want), scale));
+    auto near = [&ulp](double got, double want, double argument) {
+        return std::fabs(got - want) <= 4 * ulp(want) + std::ldexp(std::fabs(argument), -60);
     };
     const double pi = 3.14159265358979323846;
     std::mt19937_64 random(3);
@@ -314,8 +317,8 @@ TEST(FieldMath, AgreesWithTheCLibrary) {
         double s = 0;
         double c = 0;
         sineAndCosine(x, &s, &c);
-        ASSERT_TRUE(near(s, std::sin(x), ulp(x))) << "sin " << x << ": " << s - std::sin(x);
-        ASSERT_TRUE(near(c, std::cos(x), ulp(x))) << "cos " << x << ": " << c - std::cos(x);
+        ASSERT_TRUE(near(s, std::sin(x), x)) << "sin " << x << ": " << s - std::sin(x);
+        ASSERT_TRUE(near(c, std::cos(x), x)) << "cos " << x << ": " << c - std::cos(x);
         // Points of every size and direction, and near the axes and diagonals.
         double y = unit(random) * std::pow(10, double(random() % 40) - 20);
         double w = k % 3 == 0 ? y * (1 + unit(random) * 1e-9)
