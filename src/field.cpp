@@ -199,11 +199,11 @@ void geocentricField(const FieldModel *model, double x, double s, double ratio, 
     }
 }
 
-// An angle in degrees brought to -180 (excluded) to 180; exact for the
-// angles of a few turns the field gives it: a whole number of turns taken
-// off an angle below 2^53 leaves a number the angle's own places hold.
+// An angle in degrees brought to -180 (excluded) to 180, exactly; for the
+// angles from -540 to 540 the field gives it (longitudes from -180 to 360,
+// and differences of two angles from -180 to 180), a turn at most.
 double halfTurn(double degrees) {
-    double a = degrees - 360.0 * static_cast<double>(static_cast<long long>(degrees / 360.0));
+    double a = degrees;
     if (a > 180) {
         a -= 360;
     } else if (a <= -180) {
