@@ -299,14 +299,35 @@ TEST(FieldMath, AgreesWithTheCLibrary) {
     // the 32-bit Windows library's sine, the x87's, reduces by a pi of 66
     // bits, and near a multiple of pi is off by far more than a unit of the
     // small values there.)
+#if defined(__GLIBC__)
+    // glibc's are nearest nearly everywhere: the program's are held to
+    // them closely.
+    const double units = 1;
+    const double angleUnits = 2;
+    const int argumentPart = -2000;
+#else
+    const double units = 4;
+    const double angleUnits = 4;
+    const int argumentPart = -60;
+#endif
     auto ulp = [](double v) { return std::nextafter(std::fabs(v), INFINITY) - std::fabs(v); };
-    auto near = [&ulp](double got, double want, double argument) {
-        return std::fabs(got - want) <= 4 * ulp(want) + std::ldexp(std::fabs(argument), -60);
+    auto near = [&](double got, double want, double argument, double n) {
+        return std::fabs(got - want) <=
+               n * ulp(want) + std::ldexp(std::fabs(argument), argumentPart);
     };
     const double pi = 3.14159265358979323846;
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> turns(-4 * pi, 4 * pi);
     std::uniform_real_distribution<double> unit(-1, 1);
+    // Angles near an eighth of a turn whose sine comes nearest only where
+    // 1 - r^2 / 2 gives back what its rounding took (glibc's bound).
+    for (double x : {0.80686843386608231, 0.79514248418960953, -0.81771328396932486}) {
+        double s = 0;
+        double c = 0;
+        sineAndCosine(x, &s, &c);
+        EXPECT_TRUE(near(s, std::sin(x), x, units)) << "sin " << x << ": " << s - std::sin(x);
+        EXPECT_TRUE(near(c, std::cos(x), x, units)) << "cos " << x << ": " << c - std::cos(x);
+    }
     for (int k = 0; k < 200000; k++) {
         // Angles of a few turns, tiny ones and those just off a quarter turn.
         double x = k % 4 == 0   ? turns(random)
@@ -317,14 +338,14 @@ TEST(FieldMath, AgreesWithTheCLibrary) {
         double s = 0;
         double c = 0;
         sineAndCosine(x, &s, &c);
-        ASSERT_TRUE(near(s, std::sin(x), x)) << "sin " << x << ": " << s - std::sin(x);
-        ASSERT_TRUE(near(c, std::cos(x), x)) << "cos " << x << ": " << c - std::cos(x);
+        ASSERT_TRUE(near(s, std::sin(x), x, units)) << "sin " << x << ": " << s - std::sin(x);
+        ASSERT_TRUE(near(c, std::cos(x), x, units)) << "cos " << x << ": " << c - std::cos(x);
         // Points of every size and direction, and near the axes and diagonals.
         double y = unit(random) * std::pow(10, double(random() % 40) - 20);
         double w = k % 3 == 0 ? y * (1 + unit(random) * 1e-9)
                               : unit(random) * std::pow(10, double(random() % 40) - 20);
         double a = angleOf(y, w);
-        ASSERT_TRUE(near(a, std::atan2(y, w), 0))
+        ASSERT_TRUE(near(a, std::atan2(y, w), 0, angleUnits))
             << "atan2 " << y << ", " << w << ": " << a - std::atan2(y, w);
     }
     const double zeros[] = {0.0, -0.0};
@@ -343,4 +364,23 @@ TEST(FieldMath, AgreesWithTheCLibrary) {
     sineAndCosine(0, &s, &c);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(c, 1);
+    // At the doubles nearest pi / 2, pi, 2 pi and 4 pi, whatever the C
+    // library: the sine or cosine there is what the double leaves of the
+    // angle, which only a reduction by pi / 2 to well past the double's
+    // places finds (the digits of pi give them).
+    const double halfPi = 1.5707963267948966;
+    const double leftOfPi = 1.2246467991473532e-16; // pi less the double nearest it
+    struct Exact {
+        double x;
+        bool sine;
+        double value;
+    } exact[] = {{halfPi, false, leftOfPi / 2},
+                 {2 * halfPi, true, leftOfPi},
+                 {4 * halfPi, true, -2 * leftOfPi},
+                 {8 * halfPi, true, -4 * leftOfPi},
+                 {-2 * halfPi, true, -leftOfPi}};
+    for (const Exact &e : exact) {
+        sineAndCosine(e.x, &s, &c);
+        EXPECT_LE(std::fabs((e.sine ? s : c) - e.value), ulp(e.value)) << e.x;
+    }
 }

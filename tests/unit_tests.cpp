@@ -226,6 +226,56 @@ TEST(SqueezeSpaces, BothFormsAgreeWithThePlainReading) {
     }
 }
 
+TEST(BlockReading, EveryFormClassesAndMarksAsThePlainOne) {
+    // Windows of every length up to a whole one, of model file characters
+    // with runs of spaces, lone signs, dots and now and then any byte, at
+    // every place of the words and of the vector forms' sets of words: each
+    // form the processor runs gives the plain form's classes and marks, and
+    // finds the plain form's first CR, Ctrl-Z or NUL.
+    const BlockPath used = blockPathUsed();
+    std::mt19937 random(23);
+    const char alphabet[] = "      0123456789.-\n";
+    static BlockClasses plain;
+    static BlockClasses other;
+    std::vector<char> text(classWindow);
+    for (int k = 0; k < 400; k++) {
+        const size_t len = k < 200 ? 1 + size_t(k) * 7 % 700 : 1 + random() % classWindow;
+        for (size_t i = 0; i < len; i++) {
+            unsigned r = random() % 200;
+            text[i] = r == 0   ? static_cast<char>(random() % 256)
+                      : r < 20 ? '-'
+                      : r < 50 ? ' '
+                               : alphabet[random() % (sizeof alphabet - 1)];
+        }
+        useBlockPath(blockPlain);
+        classifyBlock(text.data(), len, &plain);
+        const size_t firstPlain = firstTextModeByte(text.data(), len);
+        for (BlockPath path : {blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
+            if (!blockPathRuns(path)) {
+                continue;
+            }
+            SCOPED_TRACE("form " + std::to_string(path) + ", length " + std::to_string(len));
+            useBlockPath(path);
+            memset(&other, 0xA5, sizeof other);
+            classifyBlock(text.data(), len, &other);
+            const size_t words = (len + 63) / 64;
+            const uint64_t *const want[] = {plain.space,      plain.lineEnd,      plain.digit,
+                                            plain.dot,        plain.minus,        plain.kept,
+                                            plain.fieldStart, plain.pointOrMinus, plain.odd};
+            const uint64_t *const got[] = {other.space,      other.lineEnd,      other.digit,
+                                           other.dot,        other.minus,        other.kept,
+                                           other.fieldStart, other.pointOrMinus, other.odd};
+            for (size_t a = 0; a < std::size(want); a++) {
+                for (size_t w = 0; w <= words; w++) {
+                    ASSERT_EQ(got[a][w], want[a][w]) << "class " << a << ", word " << w;
+                }
+            }
+            EXPECT_EQ(firstTextModeByte(text.data(), len), firstPlain);
+        }
+    }
+    useBlockPath(used);
+}
+
 struct Converted {
     TextEncoding encoding;
     ConvertResult result;
@@ -763,6 +813,46 @@ TEST(Convert, LongModelsEveryWay) {
     }
 }
 
+TEST(Convert, BytesOfTextModeAnywhereInABlock) {
+    // A NUL, a Ctrl-Z or a CR at many places of a block of a few KB, far
+    // from its ends too, where the reader's vector forms look at sixty-four
+    // characters a step: every form against the reading of a line at a time.
+    std::string clean = "    2025.0            TEST            11/13/2024\n";
+    for (int i = 0; i < 60; i++) {
+        char line[96];
+        snprintf(line, sizeof line, "%3d%3d%12.1f%11.1f%11.1f%11.1f\n", 1 + i / 8, i % 8,
+                 -29404.5 + i, 4500.25 - i, 6.5, -0.5);
+        clean += line;
+    }
+    clean += std::string(48, '9') + "\n";
+    for (char byte : {'\0', '\x1A', '\r'}) {
+        for (size_t at = 100; at < clean.size(); at += at % 64 == 63 ? 1 : 29) {
+            SCOPED_TRACE("byte " + std::to_string(int(byte)) + " at " + std::to_string(at));
+            convertEveryWay(clean.substr(0, at) + byte + clean.substr(at), textBufferSize);
+        }
+    }
+}
+
+TEST(Convert, LoneSignsAtEveryPlaceOfAWord) {
+    // Lines whose last field is a '-' alone, odd only at the LF after it,
+    // so indented that the '-' falls on every place of the block reading's
+    // words and of its sets of four and eight words, the LF then first in
+    // the next: each line is one more field that is not a number, read in
+    // blocks of several sizes so that windows end anywhere.
+    std::string m = "    2025.0            TEST            11/13/2024\n";
+    m += "  1  0 -29404.5 0.0 6.7 0.0\n";
+    for (int k = 0; k < 1500; k++) {
+        m += std::string(size_t(k % 46), ' ') + "  1  0 1.5 2.5 3 -\n";
+    }
+    m += std::string(48, '9') + "\n";
+    for (size_t chunk : {textBufferSize, size_t(4093), size_t(1021), size_t(509)}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        Converted c = convertEveryWay(m, chunk);
+        EXPECT_NE(c.warnings.find("field 6 is not a number (1500 lines in all)"), std::string::npos)
+            << c.warnings;
+    }
+}
+
 TEST(Convert, ReadErrorAfterTheFirstBlock) {
     // The stream fails once the first block is read: the reader is left
     // with one open for writing only, whose reads fail (in the C libraries
@@ -1185,6 +1275,20 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"a last character of no number, on a line of the faster reading",
          withLine(model, 4, "  2  0  -29402.5       0.0        6.5        0.0+") + end,
          w + "4: field 6 is not a number\n"},
+        // A window of lines of the faster reading that holds one odd
+        // character: the '-' of a last field of its own is odd at the LF.
+        {"a last field that is a sign alone", withLine(model, 4, "  2  0 -29402.5 0.0 6.5 -") + end,
+         w + "4: field 6 is not a number\n"},
+        {"the same beside another odd line in the window",
+         withLine(withLine(model, 4, "  2  0 -29402.5 0.0 6.5 -"), 7, "  3  0 1 2 3 4-") + end,
+         w + "4: field 6 is not a number (2 lines in all)\n"},
+        {"the same on the last line before the terminator",
+         withLine(model, 10, "  3  3 -29401.5 4497.25 6.5 -") + end,
+         w + "10: field 6 is not a number\n"},
+        // The first line the block reading takes, its odd character first.
+        {"an odd first character of a window",
+         withLine(model, 3, "x  1 -29402.5 0.0 6.5 0.0") + end,
+         w + "3: field 1 is not a whole number\n"},
         {"junk after the degree", withLine(model, 4, "  2x  0 -29402.5 0.0 6.5 0.0") + end,
          w + "4: field 1 is not a whole number\n"},
         {"a degree and a coefficient that are no numbers, on one line",
