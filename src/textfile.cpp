@@ -87,32 +87,24 @@ static void dropCarriageReturns(TextFile *text) {
 }
 
 // Finds the first Ctrl-Z or NUL at or after pos, so that the stretches
-// without any are copied whole and known to hold no NUL.
+// without any are copied whole and known to hold no NUL. Once a block's
+// CRs are dropped, the first byte there that text mode deals with is one
+// of the two.
 static void findSpecial(TextFile *text) {
-    const unsigned char *from = text->buffer + text->pos;
-    size_t n = text->len - text->pos;
-    // The second search ends where the first found its byte.
-    const unsigned char specials[] = {ctrlZ, '\0'};
-    for (unsigned char special : specials) {
-        const void *found = memchr(from, special, n);
-        if (found != nullptr) {
-            n = static_cast<size_t>(static_cast<const unsigned char *>(found) - from);
-        }
-    }
-    text->special = text->pos + n;
+    text->special =
+        text->pos + firstTextModeByte(reinterpret_cast<const char *>(text->buffer + text->pos),
+                                      text->len - text->pos);
 }
 
 // Drops the CRs of the data from pos on and finds its first Ctrl-Z or
 // NUL: a block that holds none of the three, as most do, is looked over
 // once.
 static void scanBlock(TextFile *text) {
-    size_t n = text->len - text->pos;
-    if (firstTextModeByte(reinterpret_cast<const char *>(text->buffer + text->pos), n) == n) {
-        text->special = text->len;
-        return;
-    }
-    dropCarriageReturns(text);
     findSpecial(text);
+    if (text->special < text->len) {
+        dropCarriageReturns(text);
+        findSpecial(text);
+    }
 }
 
 TextEncoding textByteOrderMark(TextFile *text) {
