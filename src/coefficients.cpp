@@ -49,3 +49,21 @@ bool readCoefficientValues(const char *text, size_t len, double values[coefficie
     }
     return true;
 }
+
+size_t headerPartLength(const char *text) {
+    if (text[0] == '\0') {
+        return 0;
+    }
+    char *ptr = nullptr;
+    (void)strtod(text, &ptr); // only where the number ends matters
+    const char *numberEnd = ptr;
+    const char *second = ptr;
+    while (*second == ' ') {
+        second++;
+    }
+    const char *end = second;
+    while (*end != ' ' && *end != '\0') {
+        end++;
+    }
+    return static_cast<size_t>((end == second ? numberEnd : end) - text);
+}

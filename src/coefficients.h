@@ -99,4 +99,12 @@ void readNumber(const char *text, size_t len, size_t *i, NumberReading *r);
 const size_t valueTextMax = 127;
 bool readCoefficientValues(const char *text, size_t len, double values[coefficientFields]);
 
+// The length of the header line's part that the record keeps, of the text
+// (NUL-terminated, no LF): its indentation, the leading number as strtod
+// reads it and the token after the spaces that follow it; the number alone
+// where no token follows it, and the first token alone where the text does
+// not begin with a number. The handheld reads the fields of that part as
+// the model's epoch and name.
+size_t headerPartLength(const char *text);
+
 #endif

@@ -64,11 +64,13 @@ bool fillFromModel(FILE *file, const char *path, const char *name, FieldFill *fi
     if (fclose(file) != 0 && result.status == convertDone) {
         result.status = convertReadError;
     }
+    // What the lines read so far would give the handheld, before what
+    // stopped the reading.
+    reportModelCheck(&check, name, err);
     if (result.status != convertDone) {
         reportConvertFailure(&result, path, path, err);
         return false;
     }
-    reportModelCheck(&check, name, err);
     if (!result.terminated) {
         fprintf(err, "Warning: %s has no terminator line\n", name);
     }

@@ -217,7 +217,8 @@ ConvertResult fillFromModelFile(TextFile *text, FieldFill *fill, ModelCheck *che
         }
         if (header && line[0] == '9') {
             result.terminated = true;
-            checkTerminator(check, result.line);
+            checkTerminatorLine(check, line, len, result.line);
+            checkPastTerminator(text, check, result.line);
             break;
         }
         size_t end = line[len - 1] == '\n' ? len - 1 : len;

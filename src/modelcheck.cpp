@@ -117,6 +117,20 @@ static size_t textLength(const char *line, size_t len) {
     return len > 0 && line[len - 1] == '\n' ? len - 1 : len;
 }
 
+// The fields of the len characters at text, parted by spaces; where the
+// last begins in *lastAt.
+static long long fieldCount(const char *text, size_t len, size_t *lastAt) {
+    long long fields = 0;
+    for (size_t i = skipSpaces(text, len, 0); i < len; i = skipSpaces(text, len, i)) {
+        *lastAt = i;
+        while (i < len && text[i] != ' ') {
+            i++;
+        }
+        fields++;
+    }
+    return fields;
+}
+
 void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned long long lineNo) {
     len = textLength(line, len);
     size_t i = skipSpaces(line, len, 0);
@@ -124,6 +138,18 @@ void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned l
     readNumber(line, len, &i, &first);
     if (!isNumber(&first)) {
         tally(check, faultHeader, lineNo);
+    }
+    // The fields of the part the record keeps are the handheld's epoch and
+    // name. A header line is at most 83 characters: a longer one is refused
+    // before it is checked.
+    char text[128];
+    size_t kept = len < sizeof text ? len : sizeof text - 1;
+    memcpy(text, line, kept);
+    text[kept] = '\0';
+    size_t last = 0;
+    long long fields = fieldCount(text, headerPartLength(text), &last);
+    if (fields != 2) {
+        tallyNumber(check, faultHeaderFields, lineNo, fields);
     }
 }
 
@@ -504,6 +530,38 @@ void checkTerminator(ModelCheck *check, unsigned long long lineNo) {
     }
     if (check->order != 0) {
         tallyPlace(check, faultShortDegree, lineNo, check->degree, check->order - 1);
+    }
+}
+
+void checkTerminatorLine(ModelCheck *check, const char *line, size_t len,
+                         unsigned long long lineNo) {
+    // Without a coefficient line the record holds the header's part, then
+    // the terminator line, with no space between.
+    bool joined = check->degree == 1 && check->order == 0;
+    checkTerminator(check, lineNo);
+    if (joined) {
+        tally(check, faultJoinedTerminator, lineNo);
+        return;
+    }
+    bool lf = len > 0 && line[len - 1] == '\n';
+    len = textLength(line, len);
+    size_t last = 0;
+    long long fields = fieldCount(line, len, &last);
+    if (fields > 1) {
+        // The fields before the last go to the sets. The last is the
+        // terminator where it begins with '9' and ends the record's line, or
+        // its text, or stands where a set begins (the sets before whole).
+        bool ends = lf || line[len - 1] != ' ' || (fields - 1) % coefficientFields == 0;
+        ModelFault kind = line[last] == '9' && ends ? faultTerminatorFields : faultTerminatorUnread;
+        tallyNumber(check, kind, lineNo, fields);
+    }
+}
+
+void checkAfterTerminator(ModelCheck *check, const char *line, size_t len,
+                          unsigned long long lineNo, unsigned long long terminatorNo) {
+    double values[coefficientFields];
+    if (readCoefficientValues(line, textLength(line, len), values)) {
+        tallyNumber(check, faultEarlyTerminator, terminatorNo, static_cast<long long>(lineNo));
     }
 }
 

@@ -18,6 +18,7 @@
 
 enum ModelFault {
     faultHeader,         // the header line does not begin with a number
+    faultHeaderFields,   // the record keeps not two fields of the header line, epoch and name
     faultFieldCount,     // a coefficient line without exactly six fields
     faultNotWhole,       // a degree or order (field 1 or 2) that is not a whole number
     faultNotNumber,      // a coefficient (fields 3 to 6) that is not a number
@@ -25,6 +26,12 @@ enum ModelFault {
     faultSequence,       // a line out of the order of degrees and orders
     faultShortDegree,    // the terminator comes before the last degree's last order
     faultNoCoefficients, // the terminator comes before any coefficient line
+    // What the handheld reads otherwise than the model file's lines show,
+    // at the terminator line:
+    faultJoinedTerminator, // it runs on from the header's last field in the record
+    faultEarlyTerminator,  // a coefficient line follows it, lost to the record
+    faultTerminatorFields, // it holds more than one field, and its last ends the record
+    faultTerminatorUnread, // it holds more than one field, and its last is no terminator
     modelFaultKinds,
 };
 
@@ -37,8 +44,10 @@ const size_t writtenNumberMax = 20;
 struct FaultTally {
     unsigned long long line;
     unsigned long long count;
-    // faultFieldCount: the fields the line holds; faultNotWhole and
-    // faultNotNumber: the first field at fault, counted from 1.
+    // faultFieldCount, faultHeaderFields, faultTerminatorFields and
+    // faultTerminatorUnread: the fields the line (or the record's part of
+    // it) holds; faultNotWhole and faultNotNumber: the first field at fault,
+    // counted from 1; faultEarlyTerminator: the coefficient line after it.
     long long number;
     // faultDegreeOrder and faultSequence: the line's degree and order;
     // faultShortDegree: the last degree and order before the terminator.
@@ -59,7 +68,8 @@ struct ModelCheck {
 };
 
 void checkStart(ModelCheck *check);
-// The header line, len characters at line (an LF at the end is no field).
+// The header line, len characters at line (an LF at the end is no field),
+// and the part of it the record keeps (headerPartLength, coefficients.h).
 void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned long long lineNo);
 // A line between the header and the terminator; blank lines hold nothing.
 void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
@@ -74,8 +84,18 @@ void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c
 // line its faster reading does not take, and the measure of that reading.
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,
                                 unsigned long long lineNo);
-// The terminator line has come.
+// The terminator has come: the last set of a record, or a model file's
+// terminator line (below).
 void checkTerminator(ModelCheck *check, unsigned long long lineNo);
+// A model file's terminator line, len characters at line, which the record
+// takes as it is: checkTerminator, and what the handheld reads of it there.
+void checkTerminatorLine(ModelCheck *check, const char *line, size_t len,
+                         unsigned long long lineNo);
+// The first line after the terminator line terminatorNo that is not blank,
+// len characters at line, number lineNo: a coefficient line there is lost to
+// the record.
+void checkAfterTerminator(ModelCheck *check, const char *line, size_t len,
+                          unsigned long long lineNo, unsigned long long terminatorNo);
 // True when some line has a fault.
 bool checkFoundFaults(const ModelCheck *check);
 // Where the faults stand: the lines of a model file, or the coefficient sets

@@ -53,6 +53,17 @@ static void printFault(FILE *err, ModelFault kind, const FaultTally &t, const ch
     case faultHeader:
         fprintf(err, "the header line does not begin with a number (the model's epoch)");
         break;
+    case faultHeaderFields:
+        if (t.number == 1) {
+            fprintf(err, "the header line gives the record no model name: the handheld takes the "
+                         "next field for it, and reads every coefficient set one field off");
+        } else {
+            fprintf(err,
+                    "the header line gives the record %lld fields, not 2 (the model's epoch and "
+                    "name): the handheld reads the last %lld as coefficients",
+                    t.number, t.number - 2);
+        }
+        break;
     case faultFieldCount:
         fprintf(err, "the %s holds %lld field%s, not %d", unit, t.number, t.number == 1 ? "" : "s",
                 coefficientFields);
@@ -81,6 +92,28 @@ static void printFault(FILE *err, ModelFault kind, const FaultTally &t, const ch
         break;
     case faultNoCoefficients:
         fprintf(err, "no coefficient %s comes before the terminator", unit);
+        break;
+    case faultJoinedTerminator:
+        fprintf(err, "the record joins the terminator line to the header's last field, where the "
+                     "handheld finds no terminator");
+        break;
+    case faultEarlyTerminator:
+        fprintf(err,
+                "the line begins with '9', so it ends the record, but coefficient lines follow: "
+                "line %lld and the lines after it are lost",
+                t.number);
+        break;
+    case faultTerminatorFields:
+        fprintf(err,
+                "the terminator line holds %lld fields: the handheld reads all but the last as "
+                "coefficients",
+                t.number);
+        break;
+    case faultTerminatorUnread:
+        fprintf(err,
+                "the terminator line holds %lld fields: the handheld reads them as coefficients "
+                "and finds no terminator",
+                t.number);
         break;
     case modelFaultKinds: // no kind of fault: the count of kinds
         break;

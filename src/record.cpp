@@ -3,6 +3,7 @@
 // written in large blocks.
 #include "record.h"
 
+#include "coefficients.h"
 #include "platform.h"
 #include "squeeze.h"
 
@@ -42,20 +43,7 @@ void removeSpaces(char *line) {
 // indentation, the leading number, one space and the second token. A header
 // without a second token keeps its leading token alone.
 static void cutHeader(char *buff) {
-    if (buff[0] == '\0') {
-        return;
-    }
-    char *ptr = nullptr;
-    (void)strtod(buff, &ptr); // only where the number ends matters
-    char *numberEnd = ptr;
-    while (*ptr == ' ') {
-        ptr++;
-    }
-    char *eptr = ptr;
-    while (*eptr != ' ' && *eptr != '\0') {
-        eptr++;
-    }
-    *(eptr == ptr ? numberEnd : eptr) = '\0';
+    buff[headerPartLength(buff)] = '\0';
 }
 
 // Reads the next model file line, into buff (lineCapacity + 1 characters)
@@ -304,7 +292,7 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bo
         if (line[0] == '9') {
             result->terminated = true;
             if (check != nullptr) {
-                checkTerminator(check, result->line);
+                checkTerminatorLine(check, line, len, result->line);
             }
             break;
         }
@@ -328,8 +316,27 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bo
     }
 
     // The terminator line ends the record exactly as read.
-    if (result->terminated) {
-        emit(out, line, len, result);
+    if (result->terminated && emit(out, line, len, result) && check != nullptr) {
+        checkPastTerminator(inFile, check, result->line);
+    }
+}
+
+void checkPastTerminator(TextFile *inFile, ModelCheck *check, unsigned long long lineNo) {
+    char buff[lineCapacity + 1];
+    for (unsigned long long n = lineNo + 1;; n++) {
+        const char *line = nullptr;
+        size_t len = 0;
+        if (readModelLine(inFile, buff, &line, &len) != convertDone || len == 0) {
+            return;
+        }
+        size_t i = 0;
+        while (i < len && line[i] == ' ') {
+            i++;
+        }
+        if (i < len && line[i] != '\n') {
+            checkAfterTerminator(check, line, len, n, lineNo);
+            return;
+        }
     }
 }
 

@@ -44,5 +44,11 @@ ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check = nullp
 // The same, every line read on its own: the reading the block reading must
 // match in everything (record, status, line numbers, warnings).
 ConvertResult convertByLine(TextFile *inFile, FILE *outFile, ModelCheck *check = nullptr);
+// After a model file's terminator line, line lineNo, the check looks on to
+// the next line that is not blank (checkAfterTerminator): a coefficient line
+// there is lost to the record. Nothing more is read; a line that cannot be
+// read ends the look, and changes nothing of the conversion. convert and
+// convertByLine do so when they are given a check.
+void checkPastTerminator(TextFile *inFile, ModelCheck *check, unsigned long long lineNo);
 
 #endif

@@ -1480,7 +1480,9 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          .input = "n\n",
          .listing = "\tn.cof\n",
          .tail = closing("n", "n.pdb"),
-         .err = "Warning: n.cof line 3: no coefficient line comes before the terminator\n",
+         .err = "Warning: n.cof line 3: no coefficient line comes before the terminator\n"
+                "Warning: n.cof line 3: the record joins the terminator line to the header's last "
+                "field, where the handheld finds no terminator\n",
          .status = 0,
          .after = {{"n.pdb", "n", "2025.0 NONE9999\n"}}},
         {.what = "an empty model file",
@@ -3319,6 +3321,8 @@ TEST(Field, PlacesDatesAndFiles) {
              "to order 1\n"
              "Error: bad.cof line 2: the field cannot be computed: field 4 is not a number\n"
              "Warning: nothing.cof line 2: no coefficient line comes before the terminator\n"
+             "Warning: nothing.cof line 2: the record joins the terminator line to the header's "
+             "last field, where the handheld finds no terminator\n"
              "Error: nothing.cof: the field cannot be computed: no coefficients\n" +
              weakField("WMM.COF", "1910.8"),
          .status = 1,

@@ -1245,15 +1245,23 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
     const std::string model = modelOfDegree(3); // lines 2 to 10: (1,0) ... (3,3)
     const std::string end = terminator;
     const std::string w = "Warning: m.cof line ";
+    const std::string noName =
+        "the header line gives the record no model name: the handheld takes the next field for it, "
+        "and reads every coefficient set one field off\n";
+    const std::string joined = "the record joins the terminator line to the header's last field, "
+                               "where the handheld finds no terminator\n";
     struct Case {
         const char *what;
         std::string model;
         std::string warnings;
     } cases[] = {
+        // The record keeps the first field of such a header alone.
         {"header without a number", withLine(model, 1, "WMM-2025 2025.0 11/13/2024") + end,
-         w + "1: the header line does not begin with a number (the model's epoch)\n"},
+         w + "1: the header line does not begin with a number (the model's epoch)\n" + w +
+             "1: " + noName},
         {"a faulty header after blank lines", "\n  \n" + withLine(model, 1, "WMM 2025.0") + end,
-         w + "3: the header line does not begin with a number (the model's epoch)\n"},
+         w + "3: the header line does not begin with a number (the model's epoch)\n" + w +
+             "3: " + noName},
         {"a line of five numbers", withLine(model, 4, "  2  0 -29402.5 0.0 6.5") + end,
          w + "4: the line holds 5 fields, not 6\n"},
         {"two lines of seven",
@@ -1363,9 +1371,9 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"the last degree stops short", withLine(model, 10, nullptr) + end,
          w + "10: the terminator comes after degree 3, order 2; degree 3 runs to order 3\n"},
         {"no coefficient line", "2025.0 M 11/13/2024\n" + end,
-         w + "2: no coefficient line comes before the terminator\n"},
+         w + "2: no coefficient line comes before the terminator\n" + w + "2: " + joined},
         {"blank lines alone before the terminator", "2025.0 M 11/13/2024\n\n   \n" + end,
-         w + "4: no coefficient line comes before the terminator\n"},
+         w + "4: no coefficient line comes before the terminator\n" + w + "4: " + joined},
         {"several kinds, in the order of their first lines",
          withLine(withLine(model, 9, "  3  2 1 2 3"), 4, "  2  0 x 2 3 4") + end,
          w + "4: field 3 is not a number\n" + w + "9: the line holds 5 fields, not 6\n"},
