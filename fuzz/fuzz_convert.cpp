@@ -22,10 +22,6 @@ struct Reading {
     unsigned long long line;
     bool terminated;
     std::string record;
-    // Set by the plain reading: a layout the model check does not look at,
-    // which the handheld reads otherwise than the model file shows it: a
-    // header without a model name, a terminator line with a space inside.
-    bool unseenLayout;
 };
 
 // Reads the model file held in bytes with convert (or with convertByLine,
@@ -53,8 +49,8 @@ Reading convertBytes(const uint8_t *data, size_t size, size_t chunk, ModelCheck 
     if (fclose(record) != 0) {
         abort();
     }
-    Reading reading = {
-        encoding, result.status, result.line, result.terminated, std::string(out, outSize), false};
+    Reading reading = {encoding, result.status, result.line, result.terminated,
+                       std::string(out, outSize)};
     free(out);
     if (result.recordSize != outSize) {
         abort();
@@ -105,7 +101,7 @@ std::string cutHeader(const std::string &compacted) {
 // The model file held in bytes read the plain way, its first block the
 // first block bytes (at least four).
 Reading straightforward(const uint8_t *data, size_t size, size_t block) {
-    Reading r = {textPlain, convertDone, 1, false, "", false};
+    Reading r = {textPlain, convertDone, 1, false, ""};
     const std::string begin(reinterpret_cast<const char *>(data), size < 4 ? size : 4);
     if (begin == std::string("\xFF\xFE\0\0", 4) || begin == std::string("\0\0\xFE\xFF", 4)) {
         r.encoding = textUtf32;
@@ -158,8 +154,6 @@ Reading straightforward(const uint8_t *data, size_t size, size_t block) {
             return r;
         }
         if (!header && line[0] == '9') {
-            size_t last = line.find_last_not_of(" \n");
-            r.unseenLayout |= line.find(' ') < last;
             r.terminated = true;
             r.record += line;
             return r;
@@ -169,9 +163,7 @@ Reading straightforward(const uint8_t *data, size_t size, size_t block) {
         }
         std::string compacted = compact(line);
         if (header && !compacted.empty()) {
-            std::string cut = cutHeader(compacted);
-            r.unseenLayout |= cut.find(' ', cut.find_first_not_of(' ')) == std::string::npos;
-            r.record += cut;
+            r.record += cutHeader(compacted);
             header = false;
             beforeFirst = true;
         } else if (beforeFirst && !compacted.empty()) {
@@ -281,9 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     // A model in which the model check finds no fault is read back from its
-    // database file by --info's reader without a fault either.
+    // database file by --info's reader without a fault either: the check
+    // sees what the handheld reads of the header and the terminator line.
     if (got.status == convertDone && !checkFoundFaults(&check) && got.terminated &&
-        got.record.size() <= pdbMaxRecordSize && !plain.unseenLayout) {
+        got.record.size() <= pdbMaxRecordSize) {
         require(readBackSound(got.record), "--info finds a fault the model check does not");
     }
 

@@ -28,7 +28,7 @@ enum ModelFault {
     faultNoCoefficients, // the terminator comes before any coefficient line
     // What the handheld reads otherwise than the model file's lines show,
     // at the terminator line:
-    faultJoinedTerminator, // it runs on from the header's last field in the record
+    faultJoinedTerminator, // its first field runs on from the header's last in the record
     faultEarlyTerminator,  // a coefficient line follows it, lost to the record
     faultTerminatorFields, // it holds more than one field, and its last ends the record
     faultTerminatorUnread, // it holds more than one field, and its last is no terminator

@@ -94,8 +94,8 @@ static void printFault(FILE *err, ModelFault kind, const FaultTally &t, const ch
         fprintf(err, "no coefficient %s comes before the terminator", unit);
         break;
     case faultJoinedTerminator:
-        fprintf(err, "the record joins the terminator line to the header's last field, where the "
-                     "handheld finds no terminator");
+        fprintf(err, "the record joins the terminator line's first field to the header's last "
+                     "field: the handheld reads the two as one");
         break;
     case faultEarlyTerminator:
         fprintf(err,

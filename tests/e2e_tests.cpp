@@ -1475,14 +1475,43 @@ TEST(Dialogue, ModelFilesOutsideTheFormat) {
          .status = 0,
          .after = {{"flat.pdb", "flat",
                     "2025.0 FLAT 1 0 -1.5 0.0 0.1 0.0 1 1 2.5 -3.5 0.0 0.1 9999\n"}}},
+        // Coefficient lines without indentation: the first of degree 9
+        // ends the record, and is read as coefficients.
+        {.what = "an unindented line of degree 9 ends the record, the lines after it lost",
+         .setup = {file("flat.cof", "2025.0 FLAT 01/01/25\n1 0 -1.5 0.0 0.1 0.0\n"
+                                    "1 1 2.5 -3.5 0.0 0.1\n9 0 -1.5 0.0 0.1 0.0\n"
+                                    "9 1 2.5 -3.5 0.0 0.1\n9999\n")},
+         .input = "flat\n",
+         .listing = "\tflat.cof\n",
+         .tail = closing("flat", "flat.pdb"),
+         .err = "Warning: flat.cof line 4: the line begins with '9', so it ends the record, but "
+                "coefficient lines follow: line 5 and the lines after it are lost\n"
+                "Warning: flat.cof line 4: the terminator line holds 6 fields: the handheld reads "
+                "them as coefficients and finds no terminator\n",
+         .status = 0,
+         .after = {{"flat.pdb", "flat",
+                    "2025.0 FLAT 1 0 -1.5 0.0 0.1 0.0 1 1 2.5 -3.5 0.0 0.1 9 0 -1.5 0.0 0.1 "
+                    "0.0\n"}}},
+        {.what = "a header of the epoch alone: the first coefficient is the model's name",
+         .setup = {file("e.cof", "  2025.0\n  1  0  -1.5  0.0  0.1  0.0\n9999\n")},
+         .input = "e\n",
+         .listing = "\te.cof\n",
+         .tail = closing("e", "e.pdb"),
+         .err = "Warning: e.cof line 1: the header line gives the record no model name: the "
+                "handheld takes the next field for it, and reads every coefficient set one field "
+                "off\n"
+                "Warning: e.cof line 3: the terminator comes after degree 1, order 0; degree 1 "
+                "runs to order 1\n",
+         .status = 0,
+         .after = {{"e.pdb", "e", "  2025.0  1 0 -1.5 0.0 0.1 0.0 9999\n"}}},
         {.what = "no coefficient line before the terminator",
          .setup = {file("n.cof", "2025.0 NONE 01/01/25\n\n9999\n")},
          .input = "n\n",
          .listing = "\tn.cof\n",
          .tail = closing("n", "n.pdb"),
          .err = "Warning: n.cof line 3: no coefficient line comes before the terminator\n"
-                "Warning: n.cof line 3: the record joins the terminator line to the header's last "
-                "field, where the handheld finds no terminator\n",
+                "Warning: n.cof line 3: the record joins the terminator line's first field to the "
+                "header's last field: the handheld reads the two as one\n",
          .status = 0,
          .after = {{"n.pdb", "n", "2025.0 NONE9999\n"}}},
         {.what = "an empty model file",
@@ -3285,6 +3314,16 @@ TEST(Field, PlacesDatesAndFiles) {
                 "to order 1\n",
          .status = 0,
          .after = {}},
+        {.what = "the model check's warnings, then the error that stops the reading",
+         .setup = {file("nul.cof", std::string("2025.0 NUL 01/01/25\n  1  1  2.5  -3.5  0.0  0.1\n"
+                                               "  1  0  -30000 \0 0.1  0.0\n9999\n",
+                                               79))},
+         .args = args(at80, {"nul.cof"}),
+         .out = "",
+         .err = "Warning: nul.cof line 2: degree 1, order 1 where degree 1, order 0 belongs\n"
+                "Error: nul.cof line 3 contains a NUL byte\n",
+         .status = 1,
+         .after = {}},
         {.what = "the same from a database file: the set at fault",
          .setup = {file("bad.pdb", badPdb)},
          .args = args(at80, {"bad.pdb"}),
@@ -3321,8 +3360,8 @@ TEST(Field, PlacesDatesAndFiles) {
              "to order 1\n"
              "Error: bad.cof line 2: the field cannot be computed: field 4 is not a number\n"
              "Warning: nothing.cof line 2: no coefficient line comes before the terminator\n"
-             "Warning: nothing.cof line 2: the record joins the terminator line to the header's "
-             "last field, where the handheld finds no terminator\n"
+             "Warning: nothing.cof line 2: the record joins the terminator line's first field to "
+             "the header's last field: the handheld reads the two as one\n"
              "Error: nothing.cof: the field cannot be computed: no coefficients\n" +
              weakField("WMM.COF", "1910.8"),
          .status = 1,

@@ -5,6 +5,7 @@
 #include "conversion.h"
 #include "crlf.h"
 #include "fixture.h"
+#include "info.h"
 #include "modelcheck.h"
 #include "names.h"
 #include "options.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1248,8 +1250,8 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
     const std::string noName =
         "the header line gives the record no model name: the handheld takes the next field for it, "
         "and reads every coefficient set one field off\n";
-    const std::string joined = "the record joins the terminator line to the header's last field, "
-                               "where the handheld finds no terminator\n";
+    const std::string joined = "the record joins the terminator line's first field to the header's "
+                               "last field: the handheld reads the two as one\n";
     struct Case {
         const char *what;
         std::string model;
@@ -1377,6 +1379,52 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"several kinds, in the order of their first lines",
          withLine(withLine(model, 9, "  3  2 1 2 3"), 4, "  2  0 x 2 3 4") + end,
          w + "4: field 3 is not a number\n" + w + "9: the line holds 5 fields, not 6\n"},
+        // What the handheld reads of the header's part of the record and of
+        // the terminator line, which the record takes as they are.
+        {"a header of the epoch alone", withLine(model, 1, "    2025.0") + end, w + "1: " + noName},
+        {"a header whose number runs into the name",
+         withLine(model, 1, "2025.0WMM 11/13/2024") + end,
+         w + "1: the header line does not begin with a number (the model's epoch)\n" + w +
+             "1: " + noName},
+        {"a tab before the header's number: three fields",
+         withLine(model, 1, "\t 2025.0 WMM") + end,
+         w + "1: the header line does not begin with a number (the model's epoch)\n" + w +
+             "1: the header line gives the record 3 fields, not 2 (the model's epoch and name): "
+             "the "
+             "handheld reads the last 1 as coefficients\n"},
+        {"an unindented line of degree 9 ends the record, coefficient lines after it",
+         withLine(model, 4, "9 0 1 2 3 4") + end,
+         w +
+             "4: the line begins with '9', so it ends the record, but coefficient lines follow: "
+             "line 5 and the lines after it are lost\n" +
+             w +
+             "4: the terminator line holds 6 fields: the handheld reads them as coefficients "
+             "and finds no terminator\n"},
+        {"a terminator in the middle, blank lines after it", withLine(model, 5, "999\n\n   ") + end,
+         w + "5: the terminator comes after degree 2, order 0; degree 2 runs to order 2\n" + w +
+             "5: the line begins with '9', so it ends the record, but coefficient lines follow: "
+             "line 8 and the lines after it are lost\n"},
+        {"a terminator followed by one that ends a field early: nothing is lost",
+         model + "9999\n 9999 1 2 3 4\n", ""},
+        {"a terminator followed by a line that cannot be read: the look ends there",
+         model + "9999\n" + std::string(" 4 0 1 2\0 3 4\n", 14), ""},
+        {"a terminator line of two fields", model + "99 999\n",
+         w + "11: the terminator line holds 2 fields: the handheld reads all but the last as "
+             "coefficients\n"},
+        {"a terminator line whose last field is no terminator", model + "999 x\n",
+         w + "11: the terminator line holds 2 fields: the handheld reads them as coefficients and "
+             "finds no terminator\n"},
+        {"two fields and spaces without a line end: the last stands inside a set",
+         model + "99 999   ",
+         w + "11: the terminator line holds 2 fields: the handheld reads them as coefficients and "
+             "finds no terminator\n"},
+        {"seven fields and spaces without a line end: the last stands where a set begins",
+         model + "9 1 2 3 4 5 999   ",
+         w + "11: the terminator line holds 7 fields: the handheld reads all but the last as "
+             "coefficients\n"},
+        {"the terminator right after a header of the epoch alone", "2025.0\n" + end,
+         w + "1: " + noName + w + "2: no coefficient line comes before the terminator\n" + w +
+             "2: " + joined},
         {"the worked example", workedModel(),
          w + "4: degree 10, order 0 where degree 2, order 0 belongs\n" + w +
              "5: the terminator comes after degree 10, order 0; degree 10 runs to order 10\n"},
@@ -2089,6 +2137,182 @@ TEST(Conversion, OneModelFileWholeOrNotAtAll) {
         EXPECT_EQ(filesHere(), after);
     }
     readClock = systemClock;
+}
+
+// The kinds of warning a conversion's model check and --info's report of
+// the database file it wrote say, named alike: the epoch, the header's
+// fields, the coefficients (a line's or a set's fault: the places differ,
+// and a line that moves the record's fields shows as faults of later
+// sets), no coefficient at all, the terminator joined to the header, lost
+// to an early one, read with fields before it or not read, missing, the
+// record's size.
+std::set<std::string> warningKinds(const std::string &warnings) {
+    const std::pair<const char *, const char *> kinds[] = {
+        {"does not begin with a number", "epoch"},
+        {"gives the record", "header fields"},
+        {"no coefficient line comes before", "none"},
+        {"no coefficient set comes before", "none"},
+        {"joins the terminator line", "joined"},
+        {"so it ends the record", "early"},
+        {"reads all but the last as coefficients", "terminator fields"},
+        {"finds no terminator", "terminator unread"},
+        {"has no terminator line", "no terminator"},
+        {"ends without a terminator line", "no terminator"},
+        {"bytes long", "size"},
+        {"NUL byte", "NUL"},
+    };
+    std::set<std::string> found;
+    for (size_t at = 0; at < warnings.size();) {
+        size_t end = warnings.find('\n', at);
+        std::string line = warnings.substr(at, end - at);
+        at = end == std::string::npos ? warnings.size() : end + 1;
+        const char *kind = "coefficients";
+        for (const auto &k : kinds) {
+            if (line.find(k.first) != std::string::npos) {
+                kind = k.second;
+                break;
+            }
+        }
+        found.insert(kind);
+    }
+    return found;
+}
+
+// Every model file among the fixtures and the fuzzer's seeds, and hostile
+// ones: the name and the bytes.
+Files modelsToHold() {
+    const std::string wmm = fixture("WMM2020.COF");
+    std::string flat; // the published layout, each line's indentation removed
+    for (size_t at = 0; at < wmm.size();) {
+        size_t end = wmm.find('\n', at);
+        end = end == std::string::npos ? wmm.size() : end + 1;
+        std::string line = wmm.substr(at, end - at);
+        flat += line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        at = end;
+    }
+    const std::string body = wmm.substr(wmm.find('\n') + 1);
+    const std::string set = " 1 0 1 2 3 4\n 1 1 5 6 7 8\n";
+    Files models = {
+        {"published", wmm},
+        {"published, CR LF", withCrLf(wmm)},
+        {"published, unindented", flat},
+        {"the epoch alone for a header", "2020.0\n" + body},
+        {"no number first in the header", "WMM-2020 2020.0 12/10/2019\n" + body},
+        {"the header's number runs into the name", "2020.0WMM 12/10/2019\n" + body},
+        {"a tab before the header's number", "\t 2020.0 WMM\n" + body},
+        {"a terminator right after the header", "2020.0 M\n\n9999\n"},
+        {"a terminator right after the epoch alone", "  2020.0  \n9999\n"},
+        {"a minus for a header, the terminator after it", "-\n9\n"},
+        {"a terminator of two fields right after the header", "2020.0 M\n9 999\n"},
+        {"a terminator of two fields", "2020.0 M\n" + set + "99 999\n"},
+        {"a terminator whose last field is none", "2020.0 M\n" + set + "999 x\n"},
+        {"two fields, spaces, no line end", "2020.0 M\n" + set + "99 999   "},
+        {"seven fields, spaces, no line end", "2020.0 M\n" + set + "9 1 2 3 4 5 999   "},
+        {"a terminator of spaces, no line end, after five fields", "2020.0 M\n 1 0 1 2 3\n999   "},
+        {"a terminator between two degrees, lines after it",
+         "2020.0 M\n" + set + "9999\n 2 0 1 2 3 4\n 2 1 1 2 3 4\n 2 2 1 2 3 4\n9999\n"},
+        {"seven fields, then five: whole sets", "2020.0 M\n 1 0 1 2 3 4 1\n 1 5 6 7 8\n9999\n"},
+        {"no terminator", "2020.0 M\n" + set},
+        {"no terminator, a last line of seven fields ending in 9",
+         "2020.0 M\n 1 0 1 2 3 4\n 1 1 5 6 7 8 9\n"},
+        {"a degree 9 line in the middle, unindented", "2020.0 M\n" + set + "9 0 1 2 3 4\n"},
+        {"a record too long",
+         [] {
+             std::string m = "2020.0 BIG\n";
+             for (int n = 1; n <= 70; n++) {
+                 for (int k = 0; k <= n; k++) {
+                     m += " " + std::to_string(n) + " " + std::to_string(k) +
+                          " -29404.5 4652.5 6.7 -25.1\n";
+                 }
+             }
+             return m + "99999\n";
+         }()},
+        {"worked.cof", workedModel()},
+    };
+    const std::filesystem::path seeds =
+        std::filesystem::path(ORVMODEL_FIXTURES) / "../../fuzz/seeds";
+    std::vector<std::filesystem::path> names;
+    for (const auto &entry : std::filesystem::directory_iterator(seeds)) {
+        names.push_back(entry.path());
+    }
+    EXPECT_FALSE(names.empty()) << seeds.string();
+    std::sort(names.begin(), names.end());
+    for (const auto &path : names) {
+        FILE *in = fopen(path.string().c_str(), "rb");
+        EXPECT_NE(in, nullptr) << path.string();
+        if (in != nullptr) {
+            models.emplace_back("seed " + path.filename().string(), readAll(in));
+            fclose(in);
+        }
+    }
+    return models;
+}
+
+TEST(Conversion, WarnsOfWhatInfoFindsInTheRecord) {
+    // Each model converted as the program converts it, its database file
+    // then reported on by --info: the model check, reading the lines, warns
+    // of every kind of fault that --info, reading the record as the handheld
+    // does, finds. The check says more by design where the lines are at
+    // fault and the record is read right all the same: a line of other than
+    // six fields whose fields still make whole sets, coefficient lines lost
+    // after a terminator between two degrees (the record does not hold
+    // them), a terminator line whose fields before its last make whole sets.
+    int converted = 0;
+    for (const auto &model : modelsToHold()) {
+        SCOPED_TRACE(model.first);
+        ScratchFolder folder;
+        writeFiles({{"m.cof", model.second}});
+        RunNotes notes = {nullptr, nullptr};
+        ModelFiles files;
+        FILE *convertErr = scratchFile();
+        if (!convertModelFile("m.cof", namedByArgument, &notes, &files, convertErr)) {
+            fclose(convertErr); // refused: nothing written, nothing to read back
+            continue;
+        }
+        releaseInterruptions();
+        converted++;
+        const std::string checkSaid = streamText(convertErr);
+        FILE *out = scratchFile();
+        FILE *infoErr = scratchFile();
+        InfoResult info = reportDatabaseFile("m.pdb", false, out, infoErr);
+        fclose(out);
+        const std::string infoSaid = streamText(infoErr);
+        SCOPED_TRACE("the conversion:\n" + checkSaid + "--info:\n" + infoSaid);
+        const std::set<std::string> c = warningKinds(checkSaid);
+        const std::set<std::string> i = warningKinds(infoSaid);
+        auto has = [](const std::set<std::string> &kinds, std::initializer_list<const char *> any) {
+            for (const char *k : any) {
+                if (kinds.count(k) > 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_EQ(info.sound, i.empty());
+        EXPECT_TRUE(!c.empty() || i.empty()) << "--info finds a fault the check does not";
+        // The epoch, unless the record joins the terminator to it.
+        if (!has(c, {"joined"})) {
+            EXPECT_EQ(has(c, {"epoch"}), has(i, {"epoch"}));
+        }
+        EXPECT_EQ(has(c, {"size"}), has(i, {"size"}));
+        EXPECT_FALSE(has(i, {"NUL"}));
+        EXPECT_TRUE(
+            !has(i, {"coefficients"}) ||
+            has(c, {"coefficients", "header fields", "terminator fields", "terminator unread"}));
+        EXPECT_TRUE(!has(c, {"header fields"}) ||
+                    has(i, {"coefficients", "no terminator", "none"}));
+        EXPECT_TRUE(!has(c, {"joined"}) || has(i, {"no terminator", "none"}));
+        EXPECT_TRUE(!has(i, {"none"}) || has(c, {"none"}));
+        // Where the record's fields keep step with the lines, the
+        // terminator the handheld finds is the one the check finds.
+        if (!has(c, {"coefficients", "header fields"})) {
+            EXPECT_TRUE(!has(i, {"no terminator"}) ||
+                        has(c, {"no terminator", "terminator unread", "joined"}));
+            EXPECT_TRUE(!has(c, {"no terminator", "terminator unread"}) ||
+                        has(i, {"no terminator"}));
+        }
+    }
+    EXPECT_GE(converted, 30);
 }
 
 TEST(Names, OfATypedLineAndOfAnArgument) {
