@@ -342,6 +342,44 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "Warning: M.pdb: the record holds a NUL byte at byte 7; the handheld stops reading a "
          "field there (2 NUL bytes in all)\n"
          "Warning: M.pdb: coefficient set 1: field 4 is not a number\n"},
+        {"one NUL byte, said without a count",
+         std::string("10.5 M\0X  1 0 1 2 3 4  1 1 5 6 7 8 999\n", 39),
+         "M?X, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         "Warning: M.pdb: the record holds a NUL byte at byte 7; the handheld stops reading a "
+         "field there\n"},
+        {"a last set of one field", "10.5 M  1 0 1 2 3 4  5 999\n",
+         "M, epoch 10.5\n  coefficients    1 set of six fields, then 1 field, degrees 1 to 5, in "
+         "order",
+         "Warning: M.pdb: coefficient set 2: the set holds 1 field, not 6\n"},
+        {"degree 0 and minus zero are one degree", "10.5 M  0 0 1 2 3 4  -0 0 1 2 3 4 999\n",
+         "M, epoch 10.5\n  coefficients    2 sets of six fields, degree 0, out of order",
+         "Warning: M.pdb: coefficient set 1: degree 0, order 0 is no coefficient: orders run from "
+         "0 to the degree, degrees from 1 (2 sets in all)\n"},
+        {"the epoch alone: no name", "2020.0\n", "no name, epoch 2020.0\n  coefficients    none",
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+        {"a name longer than the characters kept, shown cut",
+         "10.5 " + std::string(40, 'N') + "  1 0 1 2 3 4  1 1 5 6 7 8 999\n",
+         std::string(32, 'N') +
+             "..., epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         ""},
+        {"a name of as many characters as are kept, shown whole",
+         "10.5 " + std::string(32, 'N') + "  1 0 1 2 3 4  1 1 5 6 7 8 999\n",
+         std::string(32, 'N') +
+             ", epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         ""},
+        {"a last set of one field, not a whole number, said once", "10.5 M  1 0 1 2 3 4  x 999\n",
+         "M, epoch 10.5\n  coefficients    1 set of six fields, then 1 field, degree 1, in order",
+         "Warning: M.pdb: coefficient set 2: the set holds 1 field, not 6\n"
+         "Warning: M.pdb: coefficient set 2: field 1 is not a whole number\n"},
+        {"the same without a terminator", "10.5 M  1 0 1 2 3 4  x 5",
+         "M, epoch 10.5\n  coefficients    1 set of six fields, then 2 fields, degree 1, in order",
+         "Warning: M.pdb: coefficient set 2: the set holds 2 fields, not 6\n"
+         "Warning: M.pdb: coefficient set 2: field 1 is not a whole number\n"
+         "Warning: M.pdb: the record ends without a terminator line\n"},
+        {"the byte 0x80, the euro sign in Windows-1252",
+         "10.5 M\x80X  1 0 1 2 3 4  1 1 5 6 7 8 999\n",
+         "M\xE2\x82\xACX, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order",
+         ""},
         {"counts of sets past a thousand", manySets,
          "M, epoch 10.5\n  coefficients    1,033 sets of six fields, degrees 1 to 44, out of order",
          "Warning: M.pdb: coefficient set 1: field 3 is not a number (1,033 sets in all)\n"
@@ -393,6 +431,36 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
     }
 }
 
+TEST(Info, YearsOfAnEpochShownWhole) {
+    // The years are those of the epoch the record holds, so only of one
+    // shown whole.
+    struct Row {
+        const char *what;
+        std::string epoch;
+        std::string lines; // the model's, and the years where they are shown
+    };
+    const Row rows[] = {
+        {.what = "an epoch of as many characters as are kept",
+         .epoch = "2020." + std::string(27, '0'),
+         .lines =
+             "M, epoch 2020." + std::string(27, '0') + "\n  valid           2020.0 to 2025.0\n"},
+        {.what = "an epoch longer: cut, and no years",
+         .epoch = "2020." + std::string(40, '0'),
+         .lines = "M, epoch 2020." + std::string(27, '0') + "...\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Report r = reportOf(
+            palmFile("M", "dataOrVd", 8, {row.epoch + " M  1 0 1 2 3 4  1 1 5 6 7 8 999\n"}));
+        size_t model = r.out.find("  model           ");
+        size_t coefficients = r.out.find("  coefficients");
+        ASSERT_NE(model, std::string::npos);
+        ASSERT_NE(coefficients, std::string::npos);
+        EXPECT_EQ(r.out.substr(model + 18, coefficients - model - 18), row.lines);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST(Info, DatabaseFilesOfAnotherKind) {
     const std::string head = "M.pdb\n  database name   Doc\n";
     const std::string times = "  version         1\n"
@@ -407,6 +475,10 @@ TEST(Info, DatabaseFilesOfAnotherKind) {
     const Row rows[] = {
         {"a document database", palmFile("Doc", "TEXtREAd", 0, {"header", "text"}), "TEXt, REAd",
          "  records         2\n  kind            not a model database for the Orvendel "
+         "application (another type and creator)\n"},
+        {"a type and a creator of a space and a '~', printable",
+         palmFile("Doc", "d a~ ~~~", 8, {"10.5 M 9\n"}), "d a~,  ~~~",
+         "  records         1\n  kind            not a model database for the Orvendel "
          "application (another type and creator)\n"},
         {"another creator", palmFile("Doc", "dataXXXX", 8, {"10.5 M 9\n"}), "data, XXXX",
          "  records         1\n  kind            not a model database for the Orvendel "
