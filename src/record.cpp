@@ -7,7 +7,6 @@
 #include "platform.h"
 #include "squeeze.h"
 
-#include <cstdlib>
 #include <cstring>
 
 // Compacts the len characters at line into to, which has room for len
