@@ -3315,13 +3315,14 @@ TEST(Field, PlacesDatesAndFiles) {
          .status = 0,
          .after = {}},
         {.what = "the model check's warnings, then the error that stops the reading",
-         .setup = {file("nul.cof", std::string("2025.0 NUL 01/01/25\n  1  1  2.5  -3.5  0.0  0.1\n"
-                                               "  1  0  -30000 \0 0.1  0.0\n9999\n",
-                                               79))},
-         .args = args(at80, {"nul.cof"}),
+         .setup = {file("stop.cof",
+                        std::string("2025.0 STOP 01/01/25\n  1  1  2.5  -3.5  0.0  0.1\n"
+                                    "  1  0  -30000 \0 0.1  0.0\n9999\n",
+                                    80))},
+         .args = args(at80, {"stop.cof"}),
          .out = "",
-         .err = "Warning: nul.cof line 2: degree 1, order 1 where degree 1, order 0 belongs\n"
-                "Error: nul.cof line 3 contains a NUL byte\n",
+         .err = "Warning: stop.cof line 2: degree 1, order 1 where degree 1, order 0 belongs\n"
+                "Error: stop.cof line 3 contains a NUL byte\n",
          .status = 1,
          .after = {}},
         {.what = "the same from a database file: the set at fault",
