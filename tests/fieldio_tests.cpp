@@ -127,8 +127,13 @@ std::string recordOf(const std::string &text) {
     return record;
 }
 
+std::string textOf(const FieldText &t) {
+    return std::string(t.text, t.len);
+}
+
 bool sameModel(const FieldModel &a, const FieldModel &b) {
-    if (a.degree != b.degree || a.epoch != b.epoch || strcmp(a.name, b.name) != 0) {
+    if (a.degree != b.degree || a.epoch != b.epoch || textOf(a.name) != textOf(b.name) ||
+        a.name.cut != b.name.cut) {
         return false;
     }
     for (int n = 1; n <= a.degree; n++) {
@@ -471,7 +476,8 @@ TEST(FieldSource, PublishedModelFromItsFileAndItsRecord) {
     Filled file = fromModelFile(text);
     ASSERT_EQ(file.status, fillDone) << file.why;
     EXPECT_EQ(file.read, convertDone);
-    EXPECT_STREQ(file.model->name, "WMM-2020");
+    EXPECT_EQ(textOf(file.model->name), "WMM-2020");
+    EXPECT_EQ(textOf(file.model->epochText), "2020.0");
     EXPECT_EQ(file.model->epoch, 2020.0);
     EXPECT_EQ(file.model->degree, 12);
     EXPECT_EQ(file.model->coefficients[fieldIndex(1, 1)].h, 4652.9);
@@ -677,6 +683,60 @@ TEST(FieldReport, OnePlaceAndManyPlaces) {
         << report;
 }
 
+TEST(FieldReport, NoNegativeZero) {
+    // Figures that round to 0 are printed 0, in the line of many places as
+    // in the report of one; one that rounds away from 0 keeps its sign.
+    FieldPlace place = {-0.00004, -0.00004, -0.0004, 2020.0};
+    FieldValues v = {};
+    v.x = v.y = v.z = v.h = v.f = v.dx = v.dy = v.dz = v.dh = v.df = -0.004;
+    v.i = v.d = v.di = v.dd = -0.00004;
+    EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &place, &v); }),
+              "0.0000 0.0000 0.000 2020.0000 0.0000 0.0000 0.00 0.00 0.00 0.00 0.00 0.0000 "
+              "0.0000 0.00 0.00 0.00 0.00 0.00\n");
+    std::string report =
+        printed([&](FILE *out) { printFieldReport(out, "M", &wmm2020(), &place, &v); });
+    EXPECT_NE(report.find("  place           0.0000 N, 0.0000 E, 0.000 km, 2020.0000\n"),
+              std::string::npos)
+        << report;
+    // The double nearest half a unit lies above it: printf rounds it away.
+    place = {-0.00005, -0.00005, -0.0005, 2020.0};
+    v.x = -0.005;
+    v.d = -0.00005;
+    EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &place, &v); }).substr(0, 64),
+              "-0.0001 -0.0001 -0.001 2020.0000 -0.0001 0.0000 0.00 -0.01 0.00 ");
+}
+
+TEST(FieldReport, ModelYears) {
+    // The years to the places the epoch needs, one at least; the end five
+    // years on to as many, read back from what is printed.
+    struct Row {
+        double epoch;
+        const char *valid;
+        double end;
+    } rows[] = {
+        {.epoch = 2020.0, .valid = "  valid           2020.0 to 2025.0\n", .end = 2025.0},
+        {.epoch = 2020.25, .valid = "  valid           2020.25 to 2025.25\n", .end = 2025.25},
+        {.epoch = 2020.123456,
+         .valid = "  valid           2020.123456 to 2025.123456\n",
+         .end = 2025.123456},
+        {.epoch = 2043.0001,
+         .valid = "  valid           2043.0001 to 2048.0001\n",
+         .end = 2048.0001},
+        {.epoch = -0.0, .valid = "  valid           0.0 to 5.0\n", .end = 5.0},
+        {.epoch = 1e20,
+         .valid = "  valid           100000000000000000000.0 to "
+                  "100000000000000000000.0\n",
+         .end = 1e20},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.valid);
+        EXPECT_EQ(printed([&](FILE *out) { printModelYears(out, r.epoch); }), r.valid);
+        ModelYears years;
+        yearsOfModel(r.epoch, &years);
+        EXPECT_EQ(years.end, r.end);
+    }
+}
+
 TEST(FieldReport, Warnings) {
     struct Row {
         const char *what;
@@ -708,6 +768,37 @@ TEST(FieldReport, Warnings) {
          5999.9,
          "Warning: W: the horizontal intensity is 5999.9 nT, under 6,000 nT: use a compass "
          "with caution here\n"},
+        {"heights that round to a bound are shown with the places that put them outside",
+         {0, 0, -1.0004, 2021},
+         20000,
+         "Warning: W: the height -1.0004 km is outside the model's -1 km to 850 km\n"},
+        {"",
+         {0, 0, 850.0004, 2021},
+         20000,
+         "Warning: W: the height 850.0004 km is outside the model's -1 km to 850 km\n"},
+        {"so are intensities",
+         {0, 0, 0, 2021},
+         5999.97,
+         "Warning: W: the horizontal intensity is 5999.97 nT, under 6,000 nT: use a compass "
+         "with caution here\n"},
+        {"",
+         {0, 0, 0, 2021},
+         1999.999,
+         "Warning: W: the horizontal intensity is 1999.999 nT, under 2,000 nT: a compass is "
+         "unreliable here\n"},
+        {"at 2,000 nT, with caution",
+         {0, 0, 0, 2021},
+         2000,
+         "Warning: W: the horizontal intensity is 2000.0 nT, under 6,000 nT: use a compass "
+         "with caution here\n"},
+        {"and dates",
+         {0, 0, 0, 2025 + 1 / 365.0},
+         20000,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2025.003 is outside it\n"},
+        {"",
+         {0, 0, 0, 2019 + 364 / 365.0},
+         20000,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2019.997 is outside it\n"},
         {"a compass unreliable, a date and a height outside",
          {0, 0, 900, 2031.2},
          1999.9,
