@@ -278,6 +278,129 @@ TEST(FieldInput, Places) {
     }
 }
 
+TEST(FieldInput, NumbersOfAnyLength) {
+    // Leading zeros, a long run of digits and many places are a number all
+    // the same, read to the double nearest it; one past the largest double
+    // is outside every bound. A sign or a '.' alone is none.
+    const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+    const std::string huge = "1" + std::string(400, '0');
+    struct Row {
+        const char *what;
+        std::string text;
+        double lat, lon, height; // when read
+        std::string why;         // empty: read
+    } rows[] = {
+        {.what = "64 characters and more",
+         .text = "43.5" + std::string(60, '0') + ",-93." + std::string(100, '2') + "5",
+         .lat = 43.5,
+         .lon = -93.22222222222223,
+         .height = 0,
+         .why = ""},
+        {.what = "leading zeros",
+         .text = std::string(70, '0') + "43.5,-" + std::string(70, '0') + ".5,000",
+         .lat = 43.5,
+         .lon = -0.5,
+         .height = 0,
+         .why = ""},
+        {.what = "halfway between two doubles: the even one",
+         .text = halfway + "," + halfway + std::string(800, '0'),
+         .lat = 1,
+         .lon = 1,
+         .height = 0,
+         .why = ""},
+        {.what = "past it, however far: the one above",
+         .text = halfway + std::string(800, '0') + "1,0,0." + std::string(290, '0') + "1",
+         .lat = std::nextafter(1.0, 2.0),
+         .lon = 0,
+         .height = 1e-291,
+         .why = ""},
+        {.what = "a latitude of 401 digits",
+         .text = huge + ",0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude 100000000000000000000000... is outside -90 to 90"},
+        {.what = "a longitude of 401 digits",
+         .text = "0,-" + huge,
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the longitude -10000000000000000000000... is outside -180 to 360"},
+        {.what = "a height past the largest double",
+         .text = "0,0," + huge,
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the height 100000000000000000000000... km is too great to compute"},
+        {.what = "below the least",
+         .text = "0,0,-" + huge,
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the height -10000000000000000000000... km is below -10 km"},
+        {.what = "a lone '-'",
+         .text = "-,0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude - is not a number of degrees"},
+        {.what = "a lone '+'",
+         .text = "0,+",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the longitude + is not a number of degrees"},
+        {.what = "a lone '-' for a height",
+         .text = "0,0,-",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the height - is not a number of kilometres"},
+        {.what = "a lone '.'",
+         .text = ".,0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude . is not a number of degrees"},
+        {.what = "a '-' and a '.'",
+         .text = "-.S,0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude -.S is not a number of degrees"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        FieldPlace place = {7, 7, 7, 7};
+        char why[inputWhySize] = "";
+        EXPECT_EQ(readPlace(r.text.c_str(), &place, why), r.why.empty()) << why;
+        if (r.why.empty()) {
+            EXPECT_EQ(place.latitude, r.lat);
+            EXPECT_EQ(place.longitude, r.lon);
+            EXPECT_EQ(place.height, r.height);
+        } else {
+            EXPECT_EQ(why, r.why);
+        }
+    }
+    // A date, and a line of many places, as long.
+    double year = 0;
+    char why[inputWhySize] = "";
+    EXPECT_TRUE(readDate(("02027.5" + std::string(100, '0')).c_str(), &year, why)) << why;
+    EXPECT_EQ(year, 2027.5);
+    EXPECT_FALSE(readDate(huge.c_str(), &year, why));
+    EXPECT_STREQ(why, "the date 100000000000000000000000... is neither YYYY-MM-DD nor a decimal "
+                      "year (1 to 9999)");
+    EXPECT_FALSE(readDate("-", &year, why));
+    EXPECT_STREQ(why, "the date - is neither YYYY-MM-DD nor a decimal year (1 to 9999)");
+    const std::string line = "0" + std::string(100, '0') + ".5N 1." + std::string(100, '0') +
+                             "W 2 2020." + std::string(40, '0') + "\n";
+    FieldPlace place = {7, 7, 7, 7};
+    ASSERT_EQ(readPlaceLine(line.data(), line.size(), 2022.5, &place, why), placeLineRead) << why;
+    EXPECT_EQ(place.latitude, 0.5);
+    EXPECT_EQ(place.longitude, -1);
+    EXPECT_EQ(place.year, 2020);
+}
+
 TEST(FieldInput, Dates) {
     struct Row {
         const char *text;
