@@ -58,6 +58,7 @@ struct Filled {
     std::unique_ptr<FieldModel> model{new FieldModel()};
     FillStatus status = fillDone;
     ConvertStatus read = convertDone;
+    unsigned long long line = 0; // of the model file, read last
     std::string why;
     std::string warnings; // of the model check
 };
@@ -68,12 +69,16 @@ std::string describe(const FieldFill &fill) {
     return why;
 }
 
-// The model the text of a model file gives, read as --field reads it.
-Filled fromModelFile(const std::string &text) {
+// The model the text of a model file gives, read as --field reads it, in
+// blocks of chunk bytes; with failing, from the first block on a stream
+// open for writing only, whose reads fail.
+Filled fromModelFile(const std::string &text, size_t chunk = textBufferSize, bool failing = false) {
     Filled f;
     ScratchFile file;
+    ScratchFile badFile;
     FILE *in = file.open();
-    if (in == nullptr) {
+    FILE *bad = failing ? fopen(badFile.path.c_str(), "wb") : nullptr;
+    if (in == nullptr || (failing && bad == nullptr)) {
         return f;
     }
     fwrite(text.data(), 1, text.size(), in);
@@ -82,11 +87,19 @@ Filled fromModelFile(const std::string &text) {
     static FieldFill fill;
     static ModelCheck check;
     checkStart(&check);
-    textOpen(&reader, in, textBufferSize);
+    textOpen(&reader, in, chunk);
     textByteOrderMark(&reader);
+    if (failing) {
+        reader.stream = bad;
+    }
     fillStart(&fill, f.model.get());
-    f.read = fillFromModelFile(&reader, &fill, &check).status;
+    ConvertResult result = fillFromModelFile(&reader, &fill, &check);
+    f.read = result.status;
+    f.line = result.line;
     fclose(in);
+    if (bad != nullptr) {
+        fclose(bad);
+    }
     f.status = fillEnd(&fill);
     f.why = describe(fill);
     f.warnings = printed([&](FILE *err) { reportModelCheck(&check, "M", err); });
@@ -422,6 +435,11 @@ TEST(FieldInput, Dates) {
         {"2025-04-31", 0, "the date 2025-04-31 is no day of the calendar"},
         {"0000-01-01", 0, "the date 0000-01-01 is no day of the calendar"},
         {"2025-1-1", 0, "the date 2025-1-1 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"2024-0315", 0, "the date 2024-0315 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"2024-03115", 0,
+         "the date 2024-03115 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"2024.03-15", 0,
+         "the date 2024.03-15 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
         {"today", 0, "the date today is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
         {"10000", 0, "the date 10000 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
         {"0.5", 0, "the date 0.5 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
@@ -745,6 +763,26 @@ TEST(FieldSource, CoefficientsThatCannotBeRead) {
          .status = fillSetCut,
          .why = "the last set has 5 of its six fields",
          .degree = 0},
+        {.what = "a last field alone that does not begin with '9' is no terminator",
+         .record = "2020.0 C 1 0 1 2 3 4 8999\n",
+         .status = fillSetCut,
+         .why = "the last set has 1 of its six fields",
+         .degree = 0},
+        {.what = "an LF separates two fields, as a space does",
+         .record = "2020.0 D1\n1 0 -30000 0 10 0\n9999\n",
+         .status = fillDone,
+         .why = "",
+         .degree = 1},
+        {.what = "an epoch of 127 characters",
+         .record = "2020." + std::string(122, '0') + " E 1 0 1 2 3 4 9999\n",
+         .status = fillDone,
+         .why = "",
+         .degree = 1},
+        {.what = "one of 128, too long to read",
+         .record = "2020." + std::string(123, '0') + " E 1 0 1 2 3 4 9999\n",
+         .status = fillNoEpoch,
+         .why = "the model's epoch is not a number",
+         .degree = 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -764,6 +802,79 @@ TEST(FieldSource, CoefficientsThatCannotBeRead) {
     // A header alone, and blank lines.
     EXPECT_EQ(fromModelFile("\n  \n").read, convertEmpty);
     EXPECT_EQ(fromModelFile("2020.0 H\n9999\n").status, fillNoCoefficients);
+}
+
+TEST(FieldSource, ModelFilesReadAsAConversionReadsThem) {
+    // What a conversion refuses is refused, at its line; the header is the
+    // first line that is not blank, whatever it begins with, and the
+    // terminator the first line after it that begins with '9'.
+    const std::string sets = " 1 0 1 2 3 4\n 1 1 5 6 7 8\n";
+    struct Row {
+        const char *what;
+        std::string text;
+        ConvertStatus read;
+        unsigned long long line;
+        FillStatus status; // when read
+        double epoch;
+    } rows[] = {
+        {.what = "a NUL byte",
+         .text = "2020.0 M\n" + sets + std::string(" 2 0 1\0 2 3 4\n9999\n", 17),
+         .read = convertNulByte,
+         .line = 4,
+         .status = fillDone,
+         .epoch = 0},
+        {.what = "a line too long",
+         .text = "2020.0 M\n" + sets + " 2 0 1 2 3 " + std::string(80, '4') + "\n9999\n",
+         .read = convertLineTooLong,
+         .line = 4,
+         .status = fillDone,
+         .epoch = 0},
+        {.what = "a header beginning with '9', after blank lines",
+         .text = "\n  \n95.0 M\n" + sets + "9999\n",
+         .read = convertDone,
+         .line = 6,
+         .status = fillDone,
+         .epoch = 95},
+        {.what = "nothing after the terminator read",
+         .text = "2020.0 M\n" + sets + "9999\n 2 0 x\n",
+         .read = convertDone,
+         .line = 4,
+         .status = fillDone,
+         .epoch = 2020},
+        {.what = "a line beginning with a space and 9 is a set",
+         .text = "2020.0 M\n" + sets + " 9 0 1 2 3 4\n9999\n",
+         .read = convertDone,
+         .line = 5,
+         .status = fillDone,
+         .epoch = 2020},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        Filled f = fromModelFile(r.text);
+        EXPECT_EQ(f.read, r.read);
+        EXPECT_EQ(f.line, r.line);
+        if (r.read == convertDone) {
+            EXPECT_EQ(f.status, r.status) << f.why;
+            EXPECT_EQ(f.model->epoch, r.epoch);
+        }
+    }
+    EXPECT_EQ(fromModelFile(" \n2020.0 M\n" + sets + " 9 0 1 2 3 4\n9999\n").model->degree, 9);
+    // A read that fails is said, however far the file was read (where the
+    // C library reports it: glibc's does, Wine's msvcrt finds no data).
+    ScratchFile probeFile;
+    FILE *probe = fopen(probeFile.path.c_str(), "wb");
+    ASSERT_NE(probe, nullptr);
+    char byte = 0;
+    bool readsFail = fread(&byte, 1, 1, probe) == 0 && ferror(probe) != 0;
+    fclose(probe);
+    if (!readsFail) {
+        GTEST_SKIP() << "a read of a stream open for writing does not fail here";
+    }
+    for (size_t chunk : {4, 12, 20}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(fromModelFile("2020.0 M\n" + sets + "9999\n", chunk, true).read,
+                  convertReadError);
+    }
 }
 
 FieldValues valuesAt(const FieldModel &model, const FieldPlace &place) {
