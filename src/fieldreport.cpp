@@ -124,7 +124,7 @@ void printFieldLine(FILE *out, const FieldPlace *p, const FieldValues *v) {
 bool warnField(FILE *err, const char *where, const FieldModel *model, const FieldPlace *place,
                const FieldValues *values) {
     bool warned = false;
-    static ModelYears years; // kept off the stack, as the figure
+    static ModelYears years; // with the figure, some 1 KB: kept off the stack
     static char figure[figureTextSize];
     yearsOfModel(model->epoch, &years);
     if (place->year < years.start || place->year > years.end) {
