@@ -240,3 +240,17 @@ void fromWindows1252(const char *text, size_t len, char *out, size_t size) {
         out[n] = '\0';
     }
 }
+
+const char *showRecordText(const char *text, size_t len, bool cut, char *shown) {
+    char bytes[recordTextShown];
+    size_t n = len < recordTextShown ? len : recordTextShown;
+    for (size_t i = 0; i < n; i++) {
+        bytes[i] = text[i] == '\0' ? '?' : text[i];
+    }
+    fromWindows1252(bytes, n, shown, recordTextShownSize - 3);
+    showableName(shown);
+    if (cut || len > recordTextShown) {
+        strcat(shown, "...");
+    }
+    return shown;
+}

@@ -54,4 +54,18 @@ CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size
 // for becomes '?'. What does not fit is left out, a character whole.
 void fromWindows1252(const char *text, size_t len, char *out, size_t size);
 
+// The most bytes of a record's field that a report shows (the model's name,
+// its epoch); a longer field is cut there.
+const size_t recordTextShown = 32;
+// Room for a field as showRecordText shows it: a byte of Windows-1252 is
+// at most three of UTF-8; then "..." and a NUL.
+const size_t recordTextShownSize = 3 * recordTextShown + 4;
+// The len bytes of a record's field as the handheld shows them, made safe
+// for a terminal, in shown (of recordTextShownSize bytes): taken as
+// Windows-1252, each control character (NUL among them) as '?', at most
+// recordTextShown of them, and "..." after them where the field is cut
+// (cut, or len past recordTextShown). Every report of a model's name and
+// epoch shows them so. Returns shown.
+const char *showRecordText(const char *text, size_t len, bool cut, char *shown);
+
 #endif

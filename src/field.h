@@ -24,8 +24,15 @@ inline size_t fieldIndex(int n, int m) {
     return static_cast<size_t>(n) * (n + 1) / 2 + m;
 }
 
-// Characters of a model's name kept, its NUL apart.
-const size_t fieldNameMax = 31;
+// A field of the record as it is written (the model's name, its epoch),
+// for the reports: its first fieldTextMax bytes, a NUL among them, and
+// whether there are more.
+const size_t fieldTextMax = 32;
+struct FieldText {
+    char text[fieldTextMax + 1]; // a NUL after the len kept
+    size_t len;
+    bool cut;
+};
 
 // One coefficient set of a model line "n m g h gdot hdot": the coefficients
 // in nT at the epoch and their changes in nT a year. h of order 0 is unused.
@@ -37,9 +44,10 @@ struct FieldCoefficient {
 };
 
 struct FieldModel {
-    char name[fieldNameMax + 1];
-    double epoch; // decimal year
-    int degree;   // the highest degree, 1 to fieldDegreeMax
+    FieldText name;
+    FieldText epochText; // the epoch as written
+    double epoch;        // decimal year
+    int degree;          // the highest degree, 1 to fieldDegreeMax
     FieldCoefficient coefficients[fieldCoefficientMax];
 };
 

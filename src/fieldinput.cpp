@@ -30,24 +30,25 @@ void showText(const char *text, size_t len, char *shown) {
 
 const size_t shownSize = shownMax + 4;
 
+// Digits of a number read as they are written; the rest only tells whether
+// a digit other than 0 follows. As many as make any double nearest its
+// decimal (767 digits make the longest halfway case between two doubles).
+const size_t decimalKept = 800;
+
 // Reads the len characters at text as a decimal number, an optional sign,
 // digits with at most one '.' among them, and nothing else: no exponent, no
-// "inf" or "nan", no hexadecimal. False when they are not one.
+// "inf" or "nan", no hexadecimal. Of any length: leading zeros, a long run
+// of digits and many places are a number all the same, one past the
+// largest double infinite (outside every bound). False when they are not
+// one.
 bool readDecimal(const char *text, size_t len, double *value) {
-    char number[64];
-    size_t i = 0;
-    if (len == 0 || len >= sizeof number) {
-        return false;
-    }
-    if (text[0] == '-' || text[0] == '+') {
-        i++;
-    }
+    size_t i = len > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     size_t digits = 0;
     size_t points = 0;
-    for (; i < len; i++) {
-        if (text[i] >= '0' && text[i] <= '9') {
+    for (size_t k = i; k < len; k++) {
+        if (text[k] >= '0' && text[k] <= '9') {
             digits++;
-        } else if (text[i] == '.') {
+        } else if (text[k] == '.') {
             points++;
         } else {
             return false;
@@ -56,10 +57,28 @@ bool readDecimal(const char *text, size_t len, double *value) {
     if (digits == 0 || points > 1) {
         return false;
     }
-    memcpy(number, text, len);
-    number[len] = '\0';
+    char number[decimalKept + 3]; // a sign, the digits kept, one more, a NUL
+    size_t n = 0;
+    if (i == 1) {
+        number[n++] = text[0];
+    }
+    while (i + 1 < len && text[i] == '0' && text[i + 1] != '.') {
+        i++; // a leading zero: nothing of the value
+    }
+    bool more = false;
+    for (; i < len; i++) {
+        if (n < decimalKept + 1) {
+            number[n++] = text[i];
+        } else if (text[i] != '0' && text[i] != '.') {
+            more = true;
+        }
+    }
+    if (more) {
+        number[n++] = '1'; // past the digits kept: more than they say
+    }
+    number[n] = '\0';
     *value = strtod(number, nullptr);
-    return std::isfinite(*value);
+    return true;
 }
 
 // One angle of a place: a number, or a number without sign followed by one
@@ -121,6 +140,11 @@ bool readPlaceFields(const char *const *field, const size_t *fieldLen, int count
     if (place->height < placeHeightMin) {
         showText(field[2], fieldLen[2], shown);
         snprintf(why, inputWhySize, "the height %s km is below -10 km", shown);
+        return false;
+    }
+    if (!std::isfinite(place->height)) {
+        showText(field[2], fieldLen[2], shown);
+        snprintf(why, inputWhySize, "the height %s km is too great to compute", shown);
         return false;
     }
     return true;

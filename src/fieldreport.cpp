@@ -1,7 +1,10 @@
 // What --field prints; see fieldreport.h.
 #include "fieldreport.h"
 
+#include "charset.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,7 +14,9 @@ double shownLongitude(double longitude) {
     return longitude > 180.0 ? longitude - 360.0 : longitude;
 }
 
-// 0 where a figure rounds to it: "-0.00" is shown as "0.00".
+// 0 where a figure rounds to it: "-0.00" is shown as "0.00". Exactly the
+// figures that printf rounds to 0: for the units here (0.1 to 0.0001) the
+// double unit / 2 is the one nearest half the unit and lies above it.
 double unsigned0(double v, double unit) {
     return std::fabs(v) < unit / 2 ? 0.0 : v;
 }
@@ -34,28 +39,50 @@ void printIntensity(FILE *out, const char *label, double v, double dv) {
 
 } // namespace
 
-void showModelName(const FieldModel *model, char *shown, size_t size) {
-    size_t n = 0;
-    for (; model->name[n] != '\0' && n + 1 < size; n++) {
-        unsigned char c = static_cast<unsigned char>(model->name[n]);
-        shown[n] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+void formatBeside(double v, int places, double limit, char *text) {
+    // Past 20 places a double's figures are its binary digits' noise.
+    const int placesMost = 20;
+    v += 0.0; // a zero shown without a sign
+    for (;; places++) {
+        snprintf(text, figureTextSize, "%.*f", places, v);
+        double read = strtod(text, nullptr);
+        if (places >= placesMost ||
+            ((read < limit) == (v < limit) && (read > limit) == (v > limit))) {
+            return;
+        }
     }
-    shown[n] = '\0';
+}
+
+void yearsOfModel(double epoch, ModelYears *years) {
+    years->start = epoch + 0.0;
+    formatBeside(years->start, 1, years->start, years->startText);
+    // Five years on, to as many places: the sum of the decimals, which
+    // start + 5 rounds to (it differs from it in the last bits at most).
+    const char *point = strchr(years->startText, '.');
+    int places = point != nullptr ? static_cast<int>(strlen(point + 1)) : 0;
+    snprintf(years->endText, sizeof years->endText, "%.*f", places, years->start + modelYears);
+    years->end = strtod(years->endText, nullptr);
 }
 
 void printModelYears(FILE *out, double epoch) {
-    fprintf(out, "  valid           %.1f to %.1f\n", epoch, epoch + modelYears);
+    static ModelYears years; // some 700 bytes: kept off the stack
+    yearsOfModel(epoch, &years);
+    fprintf(out, "  valid           %s to %s\n", years.startText, years.endText);
 }
 
 void printFieldReport(FILE *out, const char *path, const FieldModel *model, const FieldPlace *place,
                       const FieldValues *v) {
-    char name[fieldNameMax + 1];
-    showModelName(model, name, sizeof name);
-    fprintf(out, "%s\n  model           %s, epoch %.1f\n", path, name, model->epoch);
+    char name[recordTextShownSize];
+    char epoch[recordTextShownSize];
+    showRecordText(model->name.text, model->name.len, model->name.cut, name);
+    showRecordText(model->epochText.text, model->epochText.len, model->epochText.cut, epoch);
+    fprintf(out, "%s\n  model           %s, epoch %s\n", path, name, epoch);
     printModelYears(out, model->epoch);
-    double lon = shownLongitude(place->longitude);
-    fprintf(out, "  place           %.4f %c, %.4f %c, %.3f km, %.4f\n", std::fabs(place->latitude),
-            place->latitude < 0 ? 'S' : 'N', std::fabs(lon), lon < 0 ? 'W' : 'E',
+    // A place that rounds to 0 is north or east of it, as 0 is.
+    double lat = unsigned0(place->latitude, 0.0001);
+    double lon = unsigned0(shownLongitude(place->longitude), 0.0001);
+    fprintf(out, "  place           %.4f %c, %.4f %c, %.3f km, %.4f\n", std::fabs(lat),
+            lat < 0 ? 'S' : 'N', std::fabs(lon), lon < 0 ? 'W' : 'E',
             unsigned0(place->height, 0.001), place->year);
     char value[40];
     char change[48];
@@ -79,40 +106,51 @@ void printFieldReport(FILE *out, const char *path, const FieldModel *model, cons
 }
 
 void printFieldLine(FILE *out, const FieldPlace *p, const FieldValues *v) {
+    // Each figure rounding to 0 printed as 0, never -0, as the report of one
+    // place prints it.
+    const double angle = 0.0001;
+    const double nT = 0.01;
     fprintf(out,
             "%.4f %.4f %.3f %.4f %.4f %.4f %.2f %.2f %.2f %.2f %.2f %.4f %.4f %.2f %.2f %.2f "
             "%.2f %.2f\n",
-            p->latitude, shownLongitude(p->longitude), p->height, p->year, v->d, v->i, v->h, v->x,
-            v->y, v->z, v->f, v->dd, v->di, v->dh, v->dx, v->dy, v->dz, v->df);
+            unsigned0(p->latitude, angle), unsigned0(shownLongitude(p->longitude), angle),
+            unsigned0(p->height, 0.001), p->year, unsigned0(v->d, angle), unsigned0(v->i, angle),
+            unsigned0(v->h, nT), unsigned0(v->x, nT), unsigned0(v->y, nT), unsigned0(v->z, nT),
+            unsigned0(v->f, nT), unsigned0(v->dd, angle), unsigned0(v->di, angle),
+            unsigned0(v->dh, nT), unsigned0(v->dx, nT), unsigned0(v->dy, nT), unsigned0(v->dz, nT),
+            unsigned0(v->df, nT));
 }
 
 bool warnField(FILE *err, const char *where, const FieldModel *model, const FieldPlace *place,
                const FieldValues *values) {
     bool warned = false;
-    double end = model->epoch + modelYears;
-    if (place->year < model->epoch || place->year > end) {
-        char name[fieldNameMax + 1];
-        showModelName(model, name, sizeof name);
-        fprintf(err, "Warning: %s: %s is valid from %.1f to %.1f; %.2f is outside it\n", where,
-                name, model->epoch, end, place->year);
+    static ModelYears years; // with the figure, some 1 KB: kept off the stack
+    static char figure[figureTextSize];
+    yearsOfModel(model->epoch, &years);
+    if (place->year < years.start || place->year > years.end) {
+        char name[recordTextShownSize];
+        showRecordText(model->name.text, model->name.len, model->name.cut, name);
+        formatBeside(place->year, 2, place->year < years.start ? years.start : years.end, figure);
+        fprintf(err, "Warning: %s: %s is valid from %s to %s; %s is outside it\n", where, name,
+                years.startText, years.endText, figure);
         warned = true;
     }
     if (place->height < modelHeightMin || place->height > modelHeightMax) {
-        fprintf(err, "Warning: %s: the height %.3f km is outside the model's -1 km to 850 km\n",
-                where, place->height);
+        formatBeside(place->height, 3,
+                     place->height < modelHeightMin ? modelHeightMin : modelHeightMax, figure);
+        fprintf(err, "Warning: %s: the height %s km is outside the model's -1 km to 850 km\n",
+                where, figure);
         warned = true;
     }
-    if (values->h < compassUnreliable) {
+    if (values->h < compassCaution) {
+        bool unreliable = values->h < compassUnreliable;
+        formatBeside(values->h, 1, unreliable ? compassUnreliable : compassCaution, figure);
         fprintf(err,
-                "Warning: %s: the horizontal intensity is %.1f nT, under 2,000 nT: a compass "
-                "is unreliable here\n",
-                where, values->h);
-        warned = true;
-    } else if (values->h < compassCaution) {
-        fprintf(err,
-                "Warning: %s: the horizontal intensity is %.1f nT, under 6,000 nT: use a "
-                "compass with caution here\n",
-                where, values->h);
+                unreliable ? "Warning: %s: the horizontal intensity is %s nT, under 2,000 nT: a "
+                             "compass is unreliable here\n"
+                           : "Warning: %s: the horizontal intensity is %s nT, under 6,000 nT: use "
+                             "a compass with caution here\n",
+                where, figure);
         warned = true;
     }
     return warned;

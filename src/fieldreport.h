@@ -19,8 +19,26 @@ const double modelHeightMax = 850.0;
 const double compassUnreliable = 2000.0;
 const double compassCaution = 6000.0;
 
-// The model's name as it may be shown: printable ASCII, any other byte '?'.
-void showModelName(const FieldModel *model, char *shown, size_t size);
+// Room for a figure printed by the reports: any finite double to 20 places.
+const size_t figureTextSize = 340;
+
+// Prints v in text (of figureTextSize) with the fewest decimal places,
+// places at least, that put what is printed, read back, where v stands
+// against limit: below it, above it, or on it (v itself). A figure beside
+// the limit of a warning so never rounds onto it or past it.
+void formatBeside(double v, int places, double limit, char *text);
+
+// The years a model is made for, its epoch to five years after it, as the
+// reports show them and the warnings hold a date to them: the start with
+// the fewest decimal places, one at least, that read back as the epoch;
+// the end with as many, read back from what is printed.
+struct ModelYears {
+    double start;
+    double end;
+    char startText[figureTextSize];
+    char endText[figureTextSize];
+};
+void yearsOfModel(double epoch, ModelYears *years);
 
 // "  valid           2020.0 to 2025.0": the years the model is made for, as
 // --info and --field print them, on out.

@@ -78,6 +78,27 @@ void takeSet(FieldFill *fill) {
     }
 }
 
+// The len characters at text as a report shows them: the first ones, and
+// whether there are more.
+void keepText(FieldText *kept, const char *text, size_t len) {
+    kept->len = len < fieldTextMax ? len : fieldTextMax;
+    kept->cut = len > fieldTextMax;
+    memcpy(kept->text, text, kept->len);
+    kept->text[kept->len] = '\0';
+}
+
+// The leading zeros of a number's whole part at text, of len characters:
+// those before another digit, after a '-'.
+size_t leadingZeros(const char *text, size_t len) {
+    size_t i = len > 0 && text[0] == '-' ? 1 : 0;
+    size_t zeros = 0;
+    while (i + zeros + 1 < len && text[i + zeros] == '0' && text[i + zeros + 1] >= '0' &&
+           text[i + zeros + 1] <= '9') {
+        zeros++;
+    }
+    return zeros;
+}
+
 // The field being read from bytes is whole.
 void endText(FieldFill *fill) {
     if (fill->textLen > 0) {
@@ -101,6 +122,13 @@ void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long
     size_t kept = len <= valueTextMax ? len : valueTextMax + 1;
     fill->fields++;
     if (fill->fields == 1) {
+        // Shown as --info shows it: as a number is written, without the
+        // leading zeros of its whole part.
+        size_t zeros = leadingZeros(text, len);
+        keepText(&fill->model->epochText, text + zeros, len - zeros);
+        if (zeros > 0 && text[0] == '-') { // in the place of the last zero
+            fill->model->epochText.text[0] = '-';
+        }
         NumberReading r = numberOf(text, kept);
         char number[valueTextMax + 2];
         memcpy(number, text, kept);
@@ -113,9 +141,7 @@ void fillField(FieldFill *fill, const char *text, size_t len, unsigned long long
         return;
     }
     if (fill->fields == 2) {
-        size_t n = kept < fieldNameMax ? kept : fieldNameMax;
-        memcpy(fill->model->name, text, n);
-        fill->model->name[n] = '\0';
+        keepText(&fill->model->name, text, len);
         return;
     }
     if (fill->setCount == 0) {

@@ -26,26 +26,23 @@ void printWhole(FILE *out, const RecordField *f) {
     fprintf(out, "%lld", numberValue(&f->number));
 }
 
-// Prints text of the file as it may be shown on a terminal: the bytes taken
-// as Windows-1252, the handheld's character set, control characters (NUL
-// among them) as '?', and "..." after a field that was cut.
+// Prints text of the file as it may be shown on a terminal
+// (showRecordText), "..." after a field that was cut.
 void printShown(FILE *out, const char *text, size_t len, bool cut) {
-    char bytes[fieldKept + 2];
-    len = len < sizeof bytes ? len : sizeof bytes;
-    for (size_t i = 0; i < len; i++) {
-        bytes[i] = text[i] == '\0' ? '?' : text[i];
-    }
-    char shown[3 * sizeof bytes + 1];
-    fromWindows1252(bytes, len, shown, sizeof shown);
-    showableName(shown);
-    fputs(shown, out);
-    if (cut) {
-        fputs("...", out);
-    }
+    char shown[recordTextShownSize];
+    fputs(showRecordText(text, len, cut, shown), out);
 }
 
+// A field of the record as the report shows a number: without the leading
+// zeros of its whole part.
 void printField(FILE *out, const RecordField *f) {
     printShown(out, f->text, f->kept, isCut(f));
+}
+
+// A field as written, leading zeros and all: the model's name.
+void printWritten(FILE *out, const RecordField *f) {
+    printShown(out, f->written, f->len < fieldKept ? static_cast<size_t>(f->len) : fieldKept,
+               f->len > fieldKept);
 }
 
 void printCount(FILE *out, unsigned long long n) {
@@ -97,7 +94,7 @@ void printModel(FILE *out, const RecordReading *r) {
         fprintf(out, "none");
     } else {
         if (r->fields > 1) {
-            printField(out, &r->name);
+            printWritten(out, &r->name);
         } else {
             fprintf(out, "no name");
         }

@@ -10,6 +10,9 @@ static void fieldAdd(RecordField *f, char c) {
     // number keeps its value in the characters kept.
     bool leadingZero = isWholeNumber(&f->number) && digit && f->number.magnitude == 0;
     numberAdd(&f->number, c);
+    if (f->len < fieldKept) {
+        f->written[f->len] = c;
+    }
     f->len++;
     if (leadingZero) {
         f->text[f->kept - 1] = c;

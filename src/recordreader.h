@@ -19,6 +19,7 @@ const size_t fieldKept = 32;
 struct RecordField {
     NumberReading number;
     char text[fieldKept + 2]; // the first characters, and room for a mark
+    char written[fieldKept];  // the first characters as written, for a report
     size_t kept;
     unsigned long long len;
     unsigned long long dropped; // leading zeros of a whole number, not kept

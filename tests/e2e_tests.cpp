@@ -3280,6 +3280,24 @@ TEST(Field, PlacesDatesAndFiles) {
          .where = everywhere,
          .unprivileged = false,
          .input = poles},
+        {.what = "a database file named in capitals is read as one",
+         .setup = {file("WMM.PDB", wmmPdb)},
+         .args = args(at80, {"WMM.PDB"}),
+         .out = wmm2020Report("WMM.PDB"),
+         .err = weakField("WMM.PDB", "1910.8"),
+         .status = 0,
+         .after = {}},
+        {.what = "a place that rounds to 0 is printed 0, not -0",
+         .setup = {file("WMM.COF", wmm2020)},
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .out = "0.0000 0.0000 0.000 2022.5000 -4.2610 -30.2206 27600.57 27524.28 -2050.73 "
+                "-16077.20 31941.63 0.1631 -0.0436 -10.71 -4.85 79.14 -21.90 1.77\n",
+         .err = "",
+         .status = 0,
+         .after = {},
+         .where = everywhere,
+         .unprivileged = false,
+         .input = "-0.00001 -0.00001 -0.0001\n"},
         {.what = "a line of places that cannot be read is said with its number; the others go on",
          .setup = {file("WMM.COF", wmm2020)},
          .args = {"--date", "2022.5", "-F-", "WMM.COF"},
@@ -3460,6 +3478,86 @@ TEST(Field, PlacesDatesAndFiles) {
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);
+    }
+}
+
+// The lines of a report that show the model: its name and epoch, and its
+// years.
+std::string modelLines(const std::string &report) {
+    size_t model = report.find("  model           ");
+    size_t valid = report.find("  valid           ", model);
+    size_t end = report.find('\n', valid);
+    return end == std::string::npos ? "" : report.substr(model, end + 1 - model);
+}
+
+TEST(Field, ModelShownAsInfoShowsIt) {
+    // --info of the database file, --field of it and --field of its model
+    // file show the model alike: the name as the handheld shows it
+    // (Windows-1252, a control character as '?', cut after 32 characters,
+    // "..." marking the cut), the epoch as a number is written, the years
+    // to the places the epoch needs; and a date outside them is shown with
+    // the places that put it outside.
+    const std::string sets =
+        "\n  1  0  -30000  0.0  0.1  0.0\n  1  1  -1500  4600  9.5  -20\n9999\n";
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst";
+    struct Row {
+        const char *what;
+        std::string header;
+        std::string date;
+        std::string shown;
+        std::string warning; // of the date, after "M.cof: " or "M.pdb: "
+    } rows[] = {
+        {.what = "an epoch of two places; a name of Windows-1252 with a control character",
+         .header = "2020.25 W\xE9M\x01x 01/01/20",
+         .date = "2020.23",
+         .shown = "  model           W\xC3\xA9M?x, epoch 2020.25\n"
+                  "  valid           2020.25 to 2025.25\n",
+         .warning = "W\xC3\xA9M?x is valid from 2020.25 to 2025.25; 2020.23 is outside it"},
+        {.what = "a name of 46 characters; a day just past the years",
+         .header = "2020.0 " + letters,
+         .date = "2025-01-02",
+         .shown = "  model           " + letters.substr(0, 32) + "..., epoch 2020.0\n" +
+                  "  valid           2020.0 to 2025.0\n",
+         .warning =
+             letters.substr(0, 32) + "... is valid from 2020.0 to 2025.0; 2025.003 is outside it"},
+        {.what = "a name of 32 characters, whole; a day just before the years",
+         .header = "2020 " + letters.substr(0, 32),
+         .date = "2019-12-31",
+         .shown = "  model           " + letters.substr(0, 32) + ", epoch 2020\n" +
+                  "  valid           2020.0 to 2025.0\n",
+         .warning =
+             letters.substr(0, 32) + " is valid from 2020.0 to 2025.0; 2019.997 is outside it"},
+        {.what = "leading zeros: the name keeps them, the epoch's whole part does not",
+         .header = "-02020.5 007",
+         .date = "2020.5",
+         .shown = "  model           007, epoch -2020.5\n  valid           -2020.5 to -2015.5\n",
+         .warning = "007 is valid from -2020.5 to -2015.5; 2020.50 is outside it"},
+        {.what = "five years on past 2048, to the epoch's places",
+         .header = "2043.0001 M",
+         .date = "2048.00011",
+         .shown =
+             "  model           M, epoch 2043.0001\n  valid           2043.0001 to 2048.0001\n",
+         .warning = "M is valid from 2043.0001 to 2048.0001; 2048.00011 is outside it"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        Scratch scratch;
+        writeFile(scratch.path("M.cof"), r.header + sets);
+        Launch convertIt;
+        convertIt.args = {"M.cof"};
+        ASSERT_EQ(runProgram(scratch, "", convertIt).status, 0);
+        Launch info;
+        info.args = {"--info", "M.pdb"};
+        EXPECT_EQ(modelLines(runProgram(scratch, "", info).out), r.shown);
+        for (const char *file : {"M.cof", "M.pdb"}) {
+            Launch field;
+            field.args = {"--field", "0,0", "--date", r.date, file};
+            Outcome run = runProgram(scratch, "", field);
+            EXPECT_EQ(modelLines(run.out), r.shown) << file;
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                      "Warning: " + std::string(file) + ": " + r.warning);
+            EXPECT_EQ(run.status, 0);
+        }
     }
 }
 

@@ -18,7 +18,8 @@ inline std::unique_ptr<FieldModel> emptyFieldModel(int degree, double epoch = 20
     std::unique_ptr<FieldModel> model(new FieldModel());
     model->degree = degree;
     model->epoch = epoch;
-    snprintf(model->name, sizeof model->name, "TEST-%d", degree);
+    snprintf(model->name.text, sizeof model->name.text, "TEST-%d", degree);
+    model->name.len = strlen(model->name.text);
     return model;
 }
 
@@ -29,9 +30,10 @@ inline std::unique_ptr<FieldModel> readFieldModel(const std::string &text) {
     std::string line;
     std::unique_ptr<FieldModel> model = emptyFieldModel(0);
     if (!std::getline(lines, line) ||
-        sscanf(line.c_str(), "%lf %31s", &model->epoch, model->name) != 2) {
+        sscanf(line.c_str(), "%lf %32s", &model->epoch, model->name.text) != 2) {
         return nullptr;
     }
+    model->name.len = strlen(model->name.text);
     while (std::getline(lines, line)) {
         int n, m;
         FieldCoefficient c;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -271,6 +272,29 @@ TEST(Field, DegreeBounds) {
     }
 }
 
+TEST(Field, GridVariationFrom55Degrees) {
+    // From 55 degrees north and south on, their bounds included: D - the
+    // longitude in the north, D + the longitude in the south, -180 to 180.
+    auto halfTurn = [](double a) { return a > 180 ? a - 360 : a < -180 ? a + 360 : a; };
+    struct Row {
+        double lat;
+        bool has;
+        double sign; // of the longitude in the grid variation
+    } rows[] = {
+        {.lat = 55, .has = true, .sign = -1},        {.lat = -55, .has = true, .sign = 1},
+        {.lat = 54.999999, .has = false, .sign = 0}, {.lat = -54.999999, .has = false, .sign = 0},
+        {.lat = 90, .has = true, .sign = -1},        {.lat = -90, .has = true, .sign = 1},
+    };
+    for (const Row &r : rows) {
+        for (double lon : {-170.0, 20.0, 175.0}) {
+            SCOPED_TRACE(placeName(r.lat, lon, 0, 2021.0));
+            FieldValues v = fieldAt(wmm2020(), r.lat, lon, 0, 2021.0);
+            EXPECT_EQ(v.hasGridVariation, r.has);
+            EXPECT_NEAR(v.gridVariation, r.has ? halfTurn(v.d + r.sign * lon) : 0, 1e-12);
+        }
+    }
+}
+
 TEST(Field, HeightsAtTheModelsBounds) {
     // -1 and 850 km, the heights the model is made for: finite, and weaker
     // with height at every place.
@@ -383,4 +407,26 @@ TEST(FieldMath, AgreesWithTheCLibrary) {
         sineAndCosine(e.x, &s, &c);
         EXPECT_LE(std::fabs((e.sine ? s : c) - e.value), ulp(e.value)) << e.x;
     }
+}
+
+TEST(FieldMath, AngleNearAQuarterTurnToTheLastPlace) {
+    // Near +-pi / 2 with x >= 0, where the inclination stands near the
+    // magnetic poles, the angle is pi / 2 less a small arc tangent: nearest
+    // to the exact value but for a thousandth of a unit, which takes pi / 2
+    // to well past a double's places. Held to the C library's long double.
+#if LDBL_MANT_DIG < 64
+    GTEST_SKIP() << "no long double of 64 bits here";
+#else
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int k = 0; k < 20000; k++) {
+        double y = unit(random) * std::pow(10, double(random() % 40) - 20);
+        double x = std::fabs(y) * std::ldexp(std::fabs(unit(random)), -int(8 + random() % 56));
+        double a = angleOf(y, x);
+        long double exact = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
+        double unitInLastPlace = std::nextafter(std::fabs(a), INFINITY) - std::fabs(a);
+        ASSERT_LE(std::fabs(a - exact), 0.501L * unitInLastPlace)
+            << "atan2 " << y << ", " << x << ": " << static_cast<double>(a - exact);
+    }
+#endif
 }

@@ -58,6 +58,7 @@ struct Filled {
     std::unique_ptr<FieldModel> model{new FieldModel()};
     FillStatus status = fillDone;
     ConvertStatus read = convertDone;
+    unsigned long long line = 0; // of the model file, read last
     std::string why;
     std::string warnings; // of the model check
 };
@@ -68,12 +69,16 @@ std::string describe(const FieldFill &fill) {
     return why;
 }
 
-// The model the text of a model file gives, read as --field reads it.
-Filled fromModelFile(const std::string &text) {
+// The model the text of a model file gives, read as --field reads it, in
+// blocks of chunk bytes; with failing, from the first block on a stream
+// open for writing only, whose reads fail.
+Filled fromModelFile(const std::string &text, size_t chunk = textBufferSize, bool failing = false) {
     Filled f;
     ScratchFile file;
+    ScratchFile badFile;
     FILE *in = file.open();
-    if (in == nullptr) {
+    FILE *bad = failing ? fopen(badFile.path.c_str(), "wb") : nullptr;
+    if (in == nullptr || (failing && bad == nullptr)) {
         return f;
     }
     fwrite(text.data(), 1, text.size(), in);
@@ -82,11 +87,19 @@ Filled fromModelFile(const std::string &text) {
     static FieldFill fill;
     static ModelCheck check;
     checkStart(&check);
-    textOpen(&reader, in, textBufferSize);
+    textOpen(&reader, in, chunk);
     textByteOrderMark(&reader);
+    if (failing) {
+        reader.stream = bad;
+    }
     fillStart(&fill, f.model.get());
-    f.read = fillFromModelFile(&reader, &fill, &check).status;
+    ConvertResult result = fillFromModelFile(&reader, &fill, &check);
+    f.read = result.status;
+    f.line = result.line;
     fclose(in);
+    if (bad != nullptr) {
+        fclose(bad);
+    }
     f.status = fillEnd(&fill);
     f.why = describe(fill);
     f.warnings = printed([&](FILE *err) { reportModelCheck(&check, "M", err); });
@@ -127,8 +140,13 @@ std::string recordOf(const std::string &text) {
     return record;
 }
 
+std::string textOf(const FieldText &t) {
+    return std::string(t.text, t.len);
+}
+
 bool sameModel(const FieldModel &a, const FieldModel &b) {
-    if (a.degree != b.degree || a.epoch != b.epoch || strcmp(a.name, b.name) != 0) {
+    if (a.degree != b.degree || a.epoch != b.epoch || textOf(a.name) != textOf(b.name) ||
+        a.name.cut != b.name.cut) {
         return false;
     }
     for (int n = 1; n <= a.degree; n++) {
@@ -273,6 +291,129 @@ TEST(FieldInput, Places) {
     }
 }
 
+TEST(FieldInput, NumbersOfAnyLength) {
+    // Leading zeros, a long run of digits and many places are a number all
+    // the same, read to the double nearest it; one past the largest double
+    // is outside every bound. A sign or a '.' alone is none.
+    const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+    const std::string huge = "1" + std::string(400, '0');
+    struct Row {
+        const char *what;
+        std::string text;
+        double lat, lon, height; // when read
+        std::string why;         // empty: read
+    } rows[] = {
+        {.what = "64 characters and more",
+         .text = "43.5" + std::string(60, '0') + ",-93." + std::string(100, '2') + "5",
+         .lat = 43.5,
+         .lon = -93.22222222222223,
+         .height = 0,
+         .why = ""},
+        {.what = "leading zeros",
+         .text = std::string(70, '0') + "43.5,-" + std::string(70, '0') + ".5,000",
+         .lat = 43.5,
+         .lon = -0.5,
+         .height = 0,
+         .why = ""},
+        {.what = "halfway between two doubles: the even one",
+         .text = halfway + "," + halfway + std::string(800, '0'),
+         .lat = 1,
+         .lon = 1,
+         .height = 0,
+         .why = ""},
+        {.what = "past it, however far: the one above",
+         .text = halfway + std::string(800, '0') + "1,0,0." + std::string(290, '0') + "1",
+         .lat = std::nextafter(1.0, 2.0),
+         .lon = 0,
+         .height = 1e-291,
+         .why = ""},
+        {.what = "a latitude of 401 digits",
+         .text = huge + ",0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude 100000000000000000000000... is outside -90 to 90"},
+        {.what = "a longitude of 401 digits",
+         .text = "0,-" + huge,
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the longitude -10000000000000000000000... is outside -180 to 360"},
+        {.what = "a height past the largest double",
+         .text = "0,0," + huge,
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the height 100000000000000000000000... km is too great to compute"},
+        {.what = "below the least",
+         .text = "0,0,-" + huge,
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the height -10000000000000000000000... km is below -10 km"},
+        {.what = "a lone '-'",
+         .text = "-,0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude - is not a number of degrees"},
+        {.what = "a lone '+'",
+         .text = "0,+",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the longitude + is not a number of degrees"},
+        {.what = "a lone '-' for a height",
+         .text = "0,0,-",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the height - is not a number of kilometres"},
+        {.what = "a lone '.'",
+         .text = ".,0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude . is not a number of degrees"},
+        {.what = "a '-' and a '.'",
+         .text = "-.S,0",
+         .lat = 0,
+         .lon = 0,
+         .height = 0,
+         .why = "the latitude -.S is not a number of degrees"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        FieldPlace place = {7, 7, 7, 7};
+        char why[inputWhySize] = "";
+        EXPECT_EQ(readPlace(r.text.c_str(), &place, why), r.why.empty()) << why;
+        if (r.why.empty()) {
+            EXPECT_EQ(place.latitude, r.lat);
+            EXPECT_EQ(place.longitude, r.lon);
+            EXPECT_EQ(place.height, r.height);
+        } else {
+            EXPECT_EQ(why, r.why);
+        }
+    }
+    // A date, and a line of many places, as long.
+    double year = 0;
+    char why[inputWhySize] = "";
+    EXPECT_TRUE(readDate(("02027.5" + std::string(100, '0')).c_str(), &year, why)) << why;
+    EXPECT_EQ(year, 2027.5);
+    EXPECT_FALSE(readDate(huge.c_str(), &year, why));
+    EXPECT_STREQ(why, "the date 100000000000000000000000... is neither YYYY-MM-DD nor a decimal "
+                      "year (1 to 9999)");
+    EXPECT_FALSE(readDate("-", &year, why));
+    EXPECT_STREQ(why, "the date - is neither YYYY-MM-DD nor a decimal year (1 to 9999)");
+    const std::string line = "0" + std::string(100, '0') + ".5N 1." + std::string(100, '0') +
+                             "W 2 2020." + std::string(40, '0') + "\n";
+    FieldPlace place = {7, 7, 7, 7};
+    ASSERT_EQ(readPlaceLine(line.data(), line.size(), 2022.5, &place, why), placeLineRead) << why;
+    EXPECT_EQ(place.latitude, 0.5);
+    EXPECT_EQ(place.longitude, -1);
+    EXPECT_EQ(place.year, 2020);
+}
+
 TEST(FieldInput, Dates) {
     struct Row {
         const char *text;
@@ -294,6 +435,11 @@ TEST(FieldInput, Dates) {
         {"2025-04-31", 0, "the date 2025-04-31 is no day of the calendar"},
         {"0000-01-01", 0, "the date 0000-01-01 is no day of the calendar"},
         {"2025-1-1", 0, "the date 2025-1-1 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"2024-0315", 0, "the date 2024-0315 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"2024-03115", 0,
+         "the date 2024-03115 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
+        {"2024.03-15", 0,
+         "the date 2024.03-15 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
         {"today", 0, "the date today is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
         {"10000", 0, "the date 10000 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
         {"0.5", 0, "the date 0.5 is neither YYYY-MM-DD nor a decimal year (1 to 9999)"},
@@ -471,7 +617,8 @@ TEST(FieldSource, PublishedModelFromItsFileAndItsRecord) {
     Filled file = fromModelFile(text);
     ASSERT_EQ(file.status, fillDone) << file.why;
     EXPECT_EQ(file.read, convertDone);
-    EXPECT_STREQ(file.model->name, "WMM-2020");
+    EXPECT_EQ(textOf(file.model->name), "WMM-2020");
+    EXPECT_EQ(textOf(file.model->epochText), "2020.0");
     EXPECT_EQ(file.model->epoch, 2020.0);
     EXPECT_EQ(file.model->degree, 12);
     EXPECT_EQ(file.model->coefficients[fieldIndex(1, 1)].h, 4652.9);
@@ -616,6 +763,26 @@ TEST(FieldSource, CoefficientsThatCannotBeRead) {
          .status = fillSetCut,
          .why = "the last set has 5 of its six fields",
          .degree = 0},
+        {.what = "a last field alone that does not begin with '9' is no terminator",
+         .record = "2020.0 C 1 0 1 2 3 4 8999\n",
+         .status = fillSetCut,
+         .why = "the last set has 1 of its six fields",
+         .degree = 0},
+        {.what = "an LF separates two fields, as a space does",
+         .record = "2020.0 D1\n1 0 -30000 0 10 0\n9999\n",
+         .status = fillDone,
+         .why = "",
+         .degree = 1},
+        {.what = "an epoch of 127 characters",
+         .record = "2020." + std::string(122, '0') + " E 1 0 1 2 3 4 9999\n",
+         .status = fillDone,
+         .why = "",
+         .degree = 1},
+        {.what = "one of 128, too long to read",
+         .record = "2020." + std::string(123, '0') + " E 1 0 1 2 3 4 9999\n",
+         .status = fillNoEpoch,
+         .why = "the model's epoch is not a number",
+         .degree = 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -635,6 +802,79 @@ TEST(FieldSource, CoefficientsThatCannotBeRead) {
     // A header alone, and blank lines.
     EXPECT_EQ(fromModelFile("\n  \n").read, convertEmpty);
     EXPECT_EQ(fromModelFile("2020.0 H\n9999\n").status, fillNoCoefficients);
+}
+
+TEST(FieldSource, ModelFilesReadAsAConversionReadsThem) {
+    // What a conversion refuses is refused, at its line; the header is the
+    // first line that is not blank, whatever it begins with, and the
+    // terminator the first line after it that begins with '9'.
+    const std::string sets = " 1 0 1 2 3 4\n 1 1 5 6 7 8\n";
+    struct Row {
+        const char *what;
+        std::string text;
+        ConvertStatus read;
+        unsigned long long line;
+        FillStatus status; // when read
+        double epoch;
+    } rows[] = {
+        {.what = "a NUL byte",
+         .text = "2020.0 M\n" + sets + std::string(" 2 0 1\0 2 3 4\n9999\n", 17),
+         .read = convertNulByte,
+         .line = 4,
+         .status = fillDone,
+         .epoch = 0},
+        {.what = "a line too long",
+         .text = "2020.0 M\n" + sets + " 2 0 1 2 3 " + std::string(80, '4') + "\n9999\n",
+         .read = convertLineTooLong,
+         .line = 4,
+         .status = fillDone,
+         .epoch = 0},
+        {.what = "a header beginning with '9', after blank lines",
+         .text = "\n  \n95.0 M\n" + sets + "9999\n",
+         .read = convertDone,
+         .line = 6,
+         .status = fillDone,
+         .epoch = 95},
+        {.what = "nothing after the terminator read",
+         .text = "2020.0 M\n" + sets + "9999\n 2 0 x\n",
+         .read = convertDone,
+         .line = 4,
+         .status = fillDone,
+         .epoch = 2020},
+        {.what = "a line beginning with a space and 9 is a set",
+         .text = "2020.0 M\n" + sets + " 9 0 1 2 3 4\n9999\n",
+         .read = convertDone,
+         .line = 5,
+         .status = fillDone,
+         .epoch = 2020},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        Filled f = fromModelFile(r.text);
+        EXPECT_EQ(f.read, r.read);
+        EXPECT_EQ(f.line, r.line);
+        if (r.read == convertDone) {
+            EXPECT_EQ(f.status, r.status) << f.why;
+            EXPECT_EQ(f.model->epoch, r.epoch);
+        }
+    }
+    EXPECT_EQ(fromModelFile(" \n2020.0 M\n" + sets + " 9 0 1 2 3 4\n9999\n").model->degree, 9);
+    // A read that fails is said, however far the file was read (where the
+    // C library reports it: glibc's does, Wine's msvcrt finds no data).
+    ScratchFile probeFile;
+    FILE *probe = fopen(probeFile.path.c_str(), "wb");
+    ASSERT_NE(probe, nullptr);
+    char byte = 0;
+    bool readsFail = fread(&byte, 1, 1, probe) == 0 && ferror(probe) != 0;
+    fclose(probe);
+    if (!readsFail) {
+        GTEST_SKIP() << "a read of a stream open for writing does not fail here";
+    }
+    for (size_t chunk : {4, 12, 20}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(fromModelFile("2020.0 M\n" + sets + "9999\n", chunk, true).read,
+                  convertReadError);
+    }
 }
 
 FieldValues valuesAt(const FieldModel &model, const FieldPlace &place) {
@@ -677,6 +917,60 @@ TEST(FieldReport, OnePlaceAndManyPlaces) {
         << report;
 }
 
+TEST(FieldReport, NoNegativeZero) {
+    // Figures that round to 0 are printed 0, in the line of many places as
+    // in the report of one; one that rounds away from 0 keeps its sign.
+    FieldPlace place = {-0.00004, -0.00004, -0.0004, 2020.0};
+    FieldValues v = {};
+    v.x = v.y = v.z = v.h = v.f = v.dx = v.dy = v.dz = v.dh = v.df = -0.004;
+    v.i = v.d = v.di = v.dd = -0.00004;
+    EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &place, &v); }),
+              "0.0000 0.0000 0.000 2020.0000 0.0000 0.0000 0.00 0.00 0.00 0.00 0.00 0.0000 "
+              "0.0000 0.00 0.00 0.00 0.00 0.00\n");
+    std::string report =
+        printed([&](FILE *out) { printFieldReport(out, "M", &wmm2020(), &place, &v); });
+    EXPECT_NE(report.find("  place           0.0000 N, 0.0000 E, 0.000 km, 2020.0000\n"),
+              std::string::npos)
+        << report;
+    // The double nearest half a unit lies above it: printf rounds it away.
+    place = {-0.00005, -0.00005, -0.0005, 2020.0};
+    v.x = -0.005;
+    v.d = -0.00005;
+    EXPECT_EQ(printed([&](FILE *out) { printFieldLine(out, &place, &v); }).substr(0, 64),
+              "-0.0001 -0.0001 -0.001 2020.0000 -0.0001 0.0000 0.00 -0.01 0.00 ");
+}
+
+TEST(FieldReport, ModelYears) {
+    // The years to the places the epoch needs, one at least; the end five
+    // years on to as many, read back from what is printed.
+    struct Row {
+        double epoch;
+        const char *valid;
+        double end;
+    } rows[] = {
+        {.epoch = 2020.0, .valid = "  valid           2020.0 to 2025.0\n", .end = 2025.0},
+        {.epoch = 2020.25, .valid = "  valid           2020.25 to 2025.25\n", .end = 2025.25},
+        {.epoch = 2020.123456,
+         .valid = "  valid           2020.123456 to 2025.123456\n",
+         .end = 2025.123456},
+        {.epoch = 2043.0001,
+         .valid = "  valid           2043.0001 to 2048.0001\n",
+         .end = 2048.0001},
+        {.epoch = -0.0, .valid = "  valid           0.0 to 5.0\n", .end = 5.0},
+        {.epoch = 1e20,
+         .valid = "  valid           100000000000000000000.0 to "
+                  "100000000000000000000.0\n",
+         .end = 1e20},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.valid);
+        EXPECT_EQ(printed([&](FILE *out) { printModelYears(out, r.epoch); }), r.valid);
+        ModelYears years;
+        yearsOfModel(r.epoch, &years);
+        EXPECT_EQ(years.end, r.end);
+    }
+}
+
 TEST(FieldReport, Warnings) {
     struct Row {
         const char *what;
@@ -708,6 +1002,37 @@ TEST(FieldReport, Warnings) {
          5999.9,
          "Warning: W: the horizontal intensity is 5999.9 nT, under 6,000 nT: use a compass "
          "with caution here\n"},
+        {"heights that round to a bound are shown with the places that put them outside",
+         {0, 0, -1.0004, 2021},
+         20000,
+         "Warning: W: the height -1.0004 km is outside the model's -1 km to 850 km\n"},
+        {"",
+         {0, 0, 850.0004, 2021},
+         20000,
+         "Warning: W: the height 850.0004 km is outside the model's -1 km to 850 km\n"},
+        {"so are intensities",
+         {0, 0, 0, 2021},
+         5999.97,
+         "Warning: W: the horizontal intensity is 5999.97 nT, under 6,000 nT: use a compass "
+         "with caution here\n"},
+        {"",
+         {0, 0, 0, 2021},
+         1999.999,
+         "Warning: W: the horizontal intensity is 1999.999 nT, under 2,000 nT: a compass is "
+         "unreliable here\n"},
+        {"at 2,000 nT, with caution",
+         {0, 0, 0, 2021},
+         2000,
+         "Warning: W: the horizontal intensity is 2000.0 nT, under 6,000 nT: use a compass "
+         "with caution here\n"},
+        {"and dates",
+         {0, 0, 0, 2025 + 1 / 365.0},
+         20000,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2025.003 is outside it\n"},
+        {"",
+         {0, 0, 0, 2019 + 364 / 365.0},
+         20000,
+         "Warning: W: WMM-2020 is valid from 2020.0 to 2025.0; 2019.997 is outside it\n"},
         {"a compass unreliable, a date and a height outside",
          {0, 0, 900, 2031.2},
          1999.9,

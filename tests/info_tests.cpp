@@ -323,6 +323,9 @@ TEST(Info, RecordsReadAsTheHandheldReadsThem) {
          "from 0 to the degree, degrees from 1\n"
          "Warning: M.pdb: coefficient set 3: the terminator comes after degree 2, order 0; "
          "degree 2 runs to order 2\n"},
+        {"a name is shown as written, leading zeros and all",
+         "10.5 007  1 0 1 2 3 4  1 1 5 6 7 8 999\n",
+         "007, epoch 10.5\n  coefficients    2 sets of six fields, degree 1, in order", ""},
         {"an epoch with forty leading zeros",
          std::string(40, '0') + "2025 M  1 0 1 2 3 4  1 1 5 6 7 8 999\n",
          "M, epoch 2025\n  coefficients    2 sets of six fields, degree 1, in order", ""},
