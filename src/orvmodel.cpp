@@ -105,7 +105,8 @@ static const char *askForModelFile() {
     textOpen(&console, typedInput(), 1);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
-        fprintf(stderr, "Error: no model file name was typed\n");
+        fprintf(stderr, textError(&console) ? "Error: could not read standard input\n"
+                                            : "Error: no model file name was typed\n");
         return nullptr;
     }
     if (typedLine[len - 1] == '\n') {
@@ -185,7 +186,10 @@ static FieldModel fieldModel;
 
 // The field at the places read from standard input, one a line, each
 // printed as a line of figures; a line that cannot be read is said, and
-// the rest are still computed. True when every line could be read.
+// the rest are still computed. Standard output that fails (a full disk, a
+// pipe its reader has closed) ends the reading at once: nobody sees what
+// would follow, and input without end would be read for ever. True when
+// every line could be read.
 static bool fieldAtPlacesTyped(double year) {
     static TextFile input; // 64 KiB: kept off the stack
     textOpen(&input, stdin, textBufferSize);
@@ -226,6 +230,9 @@ static bool fieldAtPlacesTyped(double year) {
         snprintf(where, sizeof where, "standard input line %llu", lineNo);
         warnField(stderr, where, &fieldModel, &place, &values);
         printFieldLine(stdout, &place, &values);
+        if (ferror(stdout)) {
+            return allRead; // the caller says that the output was lost
+        }
     }
     if (textError(&input)) {
         fprintf(stderr, "Error: could not read standard input\n");

@@ -3419,6 +3419,109 @@ TEST(Field, PlacesDatesAndFiles) {
     }
 }
 
+TEST(Field, StandardStreamsThatFail) {
+    if (onWindows) {
+        GTEST_SKIP() << "no /dev/full, closed pipe or folder as input here";
+    }
+    // Output that fails ends the run with one error and status 1; with
+    // "--field -" it ends the reading too, at the first block of a long
+    // input ("yes '1 2' | orvmodel --field - WMM.COF | head -1" would
+    // otherwise read for ever). Input that cannot be read is said, not taken
+    // for its end.
+    const std::string wmm2020 = fixture("WMM2020.COF");
+    Scratch written;
+    writeFile(written.path("WMM.COF"), wmm2020);
+    Launch convertIt;
+    convertIt.args = {"WMM.COF"};
+    ASSERT_EQ(runProgram(written, "", convertIt).status, 0);
+    const std::string wmmPdb = readFile(written.path("WMM.pdb"));
+    std::string manyPlaces;
+    for (int i = 0; i < 250000; i++) {
+        manyPlaces += "1 2\n";
+    }
+    const std::string lost = "Error: could not write to standard output\n";
+    const std::string unread = "Error: could not read standard input\n";
+    // Each row whose output fails runs into /dev/full and into a pipe its
+    // reader has closed; the others write to a file.
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        const std::string *input; // nullptr: a folder
+        bool outputFails;
+        std::string out;
+        std::string err;
+        long long mostTaken; // of standard input, in bytes
+    } cases[] = {
+        {.what = "many places",
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .input = &manyPlaces,
+         .outputFails = true,
+         .out = "",
+         .err = lost,
+         .mostTaken = 2 * 65536},
+        {.what = "one place, two files",
+         .args = {"--field", "0,0", "--date", "2022.5", "WMM.COF", "WMM.pdb"},
+         .input = &manyPlaces,
+         .outputFails = true,
+         .out = "",
+         .err = lost,
+         .mostTaken = 0},
+        {.what = "the report of --info",
+         .args = {"--info", "WMM.pdb"},
+         .input = &manyPlaces,
+         .outputFails = true,
+         .out = "",
+         .err = lost,
+         .mostTaken = 0},
+        {.what = "places from a folder",
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .input = nullptr,
+         .outputFails = false,
+         .out = "",
+         .err = unread,
+         .mostTaken = 0},
+        {.what = "the typed line from a folder",
+         .args = {},
+         .input = nullptr,
+         .outputFails = false,
+         .out = banner + "\tWMM.COF\n" + prompt,
+         .err = unread,
+         .mostTaken = 0},
+    };
+    for (const Case &c : cases) {
+        for (int output = 0; output < (c.outputFails ? 2 : 1); output++) {
+            bool closedPipe = c.outputFails && output == 1;
+            SCOPED_TRACE(std::string(c.what) + (!c.outputFails ? ""
+                                                : closedPipe   ? ", a closed pipe"
+                                                               : ", /dev/full"));
+            Scratch scratch;
+            writeFile(scratch.path("WMM.COF"), wmm2020);
+            writeFile(scratch.path("WMM.pdb"), wmmPdb);
+            Launch launch;
+            launch.args = c.args;
+            if (c.input != nullptr) {
+                writeFile(scratch.io + "/stdin", *c.input);
+                launch.inPath = scratch.io + "/stdin";
+            } else {
+                launch.inPath = scratch.io;
+            }
+            launch.outputClosed = closedPipe;
+            const std::string outPath = c.outputFails ? "/dev/full" : scratch.io + "/out";
+            int status = -1;
+            long long taken = -1;
+            ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, outPath, scratch.io + "/err",
+                                   &status, &taken));
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(readFile(scratch.io + "/err"), c.err);
+            if (!c.outputFails) {
+                EXPECT_EQ(readFile(outPath), c.out);
+            }
+            EXPECT_LE(taken, c.mostTaken) << "standard input read on";
+            EXPECT_EQ(entriesBelow(scratch.dir), (std::set<std::string>{"WMM.COF", "WMM.pdb"}));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
