@@ -2662,4 +2662,68 @@ TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {
     }
 }
 
+TEST(Clock, CivilDateOfEveryDayAcrossEras) {
+    // Days named by their dates, then every day of a thousand years either
+    // side of 1970 against a calendar kept a day at a time: the eras of 400
+    // years the computation counts in, their last days (a leap day each,
+    // 2000-02-29, 1600-02-29, 0000-02-29) and the days before the year 1.
+    struct Case {
+        long long days;
+        long long year;
+        int month;
+        int day;
+    } cases[] = {
+        {.days = 0, .year = 1970, .month = 1, .day = 1},
+        {.days = -1, .year = 1969, .month = 12, .day = 31},
+        {.days = 11016, .year = 2000, .month = 2, .day = 29},
+        {.days = 11017, .year = 2000, .month = 3, .day = 1},
+        {.days = -25508, .year = 1900, .month = 3, .day = 1},
+        {.days = -135081, .year = 1600, .month = 2, .day = 29},
+        {.days = -719468, .year = 0, .month = 3, .day = 1},
+        {.days = -719469, .year = 0, .month = 2, .day = 29},
+        {.days = -719529, .year = -1, .month = 12, .day = 31},
+        {.days = 47541, .year = 2100, .month = 3, .day = 1},
+    };
+    for (const Case &c : cases) {
+        long long year = 0;
+        int month = 0;
+        int day = 0;
+        civilDate(c.days, &year, &month, &day);
+        EXPECT_EQ(std::vector<long long>({year, month, day}),
+                  std::vector<long long>({c.year, c.month, c.day}))
+            << c.days << " days";
+    }
+    auto monthLength = [](long long y, int m) {
+        static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        return m == 2 && leap ? 29 : lengths[m - 1];
+    };
+    const long long span = 1000 * 366;
+    for (int step : {1, -1}) {
+        long long y = 1970;
+        int m = 1;
+        int d = 1;
+        for (long long days = 0; days * step <= span; days += step) {
+            long long year = 0;
+            int month = 0;
+            int day = 0;
+            civilDate(days, &year, &month, &day);
+            if (year != y || month != m || day != d) {
+                ADD_FAILURE() << days << " days: " << year << "-" << month << "-" << day << ", not "
+                              << y << "-" << m << "-" << d;
+                break;
+            }
+            if (step > 0 && ++d > monthLength(y, m)) {
+                d = 1;
+                m = m == 12 ? 1 : m + 1;
+                y += m == 1 ? 1 : 0;
+            } else if (step < 0 && --d == 0) {
+                m = m == 1 ? 12 : m - 1;
+                y -= m == 12 ? 1 : 0;
+                d = monthLength(y, m);
+            }
+        }
+    }
+}
+
 } // namespace
