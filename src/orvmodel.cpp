@@ -103,6 +103,9 @@ static const char *askForModelFile() {
     static char typedLine[pathCapacity + 2]; // room to see that a line is too long
     static TextFile console;
     textOpen(&console, typedInput(), 1);
+    // Notepad saves a mark before UTF-8 and UTF-16 text, and PowerShell's
+    // "echo NAME > answer.txt" writes UTF-16.
+    (void)textStreamMark(&console);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
         fprintf(stderr, textError(&console) ? "Error: could not read standard input\n"
@@ -193,6 +196,7 @@ static FieldModel fieldModel;
 static bool fieldAtPlacesTyped(double year) {
     static TextFile input; // 64 KiB: kept off the stack
     textOpen(&input, stdin, textBufferSize);
+    (void)textStreamMark(&input);
     char buff[256];
     bool allRead = true;
     unsigned long long lineNo = 0;

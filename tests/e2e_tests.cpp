@@ -257,6 +257,7 @@ struct ArgCase {
     // Standard input, all of which the run reads; nullptr: "typed\n", of
     // which it reads nothing.
     const char *input = nullptr;
+    size_t inputSize = 0; // its bytes where it holds a NUL; 0: up to its first
 };
 
 // Makes the entry e at the path p.
@@ -355,8 +356,13 @@ void runCase(const Case &c) {
     EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    // The typed line is taken whole, and nothing past it.
+    // The typed line is taken whole, and nothing past it: in UTF-16
+    // little-endian its line end is LF and a zero byte.
     size_t lf = c.input.find('\n');
+    if (c.input.compare(0, 2, "\xFF\xFE") == 0) {
+        lf = c.input.find(std::string("\n\0", 2));
+        lf += lf != std::string::npos ? 1 : 0;
+    }
     if (run.inputTaken >= 0 && lf != std::string::npos) {
         EXPECT_EQ(run.inputTaken, static_cast<long long>(lf + 1));
     }
@@ -379,7 +385,9 @@ void runArgCase(const ArgCase &c) {
     Launch launch;
     launch.args = c.args;
     launch.unprivileged = c.unprivileged;
-    const std::string input = c.input != nullptr ? c.input : "typed\n";
+    const std::string input = c.input == nullptr ? "typed\n"
+                              : c.inputSize > 0  ? std::string(c.input, c.inputSize)
+                                                 : c.input;
     Outcome run = runProgram(scratch, input, launch);
     releaseHeldFiles();
     EXPECT_EQ(run.out, c.out);
@@ -1354,6 +1362,66 @@ TEST(Dialogue, RefusedInput) {
                 "try again\n",
          .status = 1,
          .after = {{"m.cof", nullptr, simpleModel, true}}},
+    };
+    for (const Case &c : cases) {
+        runCase(c);
+    }
+}
+
+// Text in UTF-16 with its mark, from its units, little-endian (as
+// PowerShell 5's echo writes a file, and Notepad saves "Unicode") or
+// big-endian.
+std::string utf16Text(const std::u16string &units, bool bigEndian) {
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + utf16Bytes(units, bigEndian);
+}
+
+TEST(Dialogue, TypedLineWithAMark) {
+    // An answer file saved by Notepad or written by PowerShell: its mark
+    // is no part of the name, and UTF-16 is read as the text it is; taken
+    // up to the end of its line and no further. Without a mark UTF-16 is
+    // not guessed at: its zero bytes are NUL bytes.
+    const std::string mueller = "M\xc3\xbcller";
+    const Case cases[] = {
+        {.what = "a UTF-8 mark and CR LF, as Notepad saves UTF-8",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = "\xEF\xBB\xBFsample\r\nmore\r\n",
+         .listing = "\tsample.cof\n",
+         .tail = closing("sample", "sample.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"sample.pdb", "sample", simpleRecord}}},
+        {.what = "UTF-16 little-endian, as PowerShell's echo writes it",
+         .setup = {file(mueller + ".cof", simpleModel)},
+         .input = utf16Text(u"M\u00FCller\r\nmore\r\n", false),
+         .listing = "\t" + mueller + ".cof\n",
+         .tail = closing(mueller, mueller + ".pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{mueller + ".pdb", "M\xfcller", simpleRecord}}},
+        {.what = "UTF-16 big-endian, a line without its end",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = utf16Text(u"sample", true),
+         .listing = "\tsample.cof\n",
+         .tail = closing("sample", "sample.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"sample.pdb", "sample", simpleRecord}}},
+        {.what = "UTF-16 without a mark",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = utf16Bytes(u"sample\r\n", false),
+         .listing = "\tsample.cof\n",
+         .tail = "",
+         .err = "Error: the name typed contains a NUL byte\n",
+         .status = 1,
+         .after = {{"sample.pdb", nullptr, ""}}},
+        {.what = "a UTF-16 mark alone",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = "\xFF\xFE",
+         .listing = "\tsample.cof\n",
+         .tail = "",
+         .err = "Error: no model file name was typed\n",
+         .status = 1,
+         .after = {{"sample.pdb", nullptr, ""}}},
     };
     for (const Case &c : cases) {
         runCase(c);
@@ -3203,6 +3271,20 @@ TEST(Field, PlacesDatesAndFiles) {
         "34120.79 0.0791 -0.0236 -3.65 -11.68 45.59 -13.79 -2.39\n";
     const std::string poleWarnings =
         weakField("standard input line 1", "1776.0") + weakField("standard input line 2", "1776.0");
+    // Places as Notepad and PowerShell save them: their marks, the place of
+    // README.md's example with a date, and the date line.
+    const std::u16string places16 = u"43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
+    const std::string utf8Places = "\xEF\xBB\xBF"
+                                   "43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
+    const std::string utf16LePlaces = utf16Text(places16, false);
+    const std::string utf16BePlaces = utf16Text(places16, true);
+    const std::string unmarkedPlaces = utf16Bytes(u"43.5 0\r\n", false);
+    const std::string markedLines =
+        "43.5000 -93.2500 0.000 2024.4153 0.0011 69.8683 18536.81 18536.81 0.36 50567.56 "
+        "53858.07 -0.0622 -0.0721 27.98 27.98 -20.12 -120.64 -103.64\n" +
+        poleLines.substr(poleLines.find("0.0000 180.0000"),
+                         poleLines.find('\n', poleLines.find("0.0000 180.0000")) + 1 -
+                             poleLines.find("0.0000 180.0000"));
     // A model out of order: the model check's warning, then the figures.
     const std::string swapped =
         "2025.0 SMALL 01/01/25\n  1  1  2.5  -3.5  0.0  0.1\n  1  0  -30000  0.0  0.1  0.0\n9999\n";
@@ -3295,6 +3377,18 @@ TEST(Field, PlacesDatesAndFiles) {
              "number\n",
          .status = 1,
          .after = {}},
+        {.what = "places in UTF-16 without a mark are not guessed at",
+         .setup = {file("WMM.COF", wmm2020)},
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .out = "",
+         .err = "Error: standard input line 1: the latitude 4?3?.?5? is not a number of degrees\n"
+                "Error: standard input line 2: a place is LAT LON [HEIGHT [DATE]]\n",
+         .status = 1,
+         .after = {},
+         .where = everywhere,
+         .unprivileged = false,
+         .input = unmarkedPlaces.c_str(),
+         .inputSize = unmarkedPlaces.size()},
         {.what = "a line of places too long to read, passed over whole",
          .setup = {file("WMM.COF", wmm2020)},
          .args = {"-F", "-", "--date", "2022.5", "WMM.COF"},
@@ -3416,6 +3510,27 @@ TEST(Field, PlacesDatesAndFiles) {
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);
+    }
+    const struct {
+        const char *what;
+        const std::string &input;
+    } marked[] = {
+        {"places after a UTF-8 mark, CR LF line ends", utf8Places},
+        {"places in UTF-16 little-endian", utf16LePlaces},
+        {"places in UTF-16 big-endian", utf16BePlaces},
+    };
+    for (const auto &m : marked) {
+        runArgCase({.what = m.what,
+                    .setup = {file("WMM.COF", wmm2020)},
+                    .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+                    .out = markedLines,
+                    .err = "",
+                    .status = 0,
+                    .after = {},
+                    .where = everywhere,
+                    .unprivileged = false,
+                    .input = m.input.c_str(),
+                    .inputSize = m.input.size()});
     }
 }
 
