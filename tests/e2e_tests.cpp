@@ -1406,6 +1406,15 @@ TEST(Dialogue, TypedLineWithAMark) {
          .err = "",
          .status = 0,
          .after = {{"sample.pdb", "sample", simpleRecord}}},
+        {.what = "UTF-16 little-endian whose bytes hold a Ctrl-Z's (U+041A is 1A 04)",
+         .setup = {},
+         .input = utf16Text(u"\u041A\u0430\u0440\u0442\u0430\r\n", false),
+         .listing = noFiles,
+         .tail = "",
+         .err = "Error: the model name \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0 has a character "
+                "outside Windows-1252, the handheld's character set (U+041A); rename the file\n",
+         .status = 1,
+         .after = {}},
         {.what = "UTF-16 without a mark",
          .setup = {file("sample.cof", simpleModel)},
          .input = utf16Bytes(u"sample\r\n", false),
@@ -3271,10 +3280,13 @@ TEST(Field, PlacesDatesAndFiles) {
         "34120.79 0.0791 -0.0236 -3.65 -11.68 45.59 -13.79 -2.39\n";
     const std::string poleWarnings =
         weakField("standard input line 1", "1776.0") + weakField("standard input line 2", "1776.0");
-    // Places as Notepad and PowerShell save them: their marks, the place of
-    // README.md's example with a date, and the date line.
-    const std::u16string places16 = u"43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
-    const std::string utf8Places = "\xEF\xBB\xBF"
+    // Places as Notepad and PowerShell save them: their marks, a comment in
+    // Russian (U+041A is the bytes 1A 04 in UTF-16, a Ctrl-Z's and a
+    // character's), the place of README.md's example with a date, and the
+    // date line.
+    const std::u16string places16 =
+        u"# \u041A\u0430\u0440\u0442\u0430\r\n43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
+    const std::string utf8Places = "\xEF\xBB\xBF# \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\r\n"
                                    "43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
     const std::string utf16LePlaces = utf16Text(places16, false);
     const std::string utf16BePlaces = utf16Text(places16, true);
