@@ -176,7 +176,7 @@ TextEncoding textStreamMark(TextFile *text) {
 // end, and each character's UTF-8 is written ahead of the bytes still to
 // be decoded: two bytes give at most three, four at most four, so the
 // write never reaches them. The bytes of a character cut by the read's end
-// wait for the next; at the end of the stream they are U+FFFD.
+// wait for the next.
 static size_t readUtf16(TextFile *text, size_t *got) {
     const size_t room = (sizeof text->buffer - 8) / 3 * 2 - sizeof text->pending;
     size_t want = text->chunk < room ? text->chunk : room;
@@ -194,7 +194,9 @@ static size_t readUtf16(TextFile *text, size_t *got) {
     }
     text->pendingLen = static_cast<unsigned char>(n - at);
     memmove(text->pending, raw + at, text->pendingLen);
-    if (*got == 0 && text->pendingLen > 0) {
+    // At the end, each unit begun (a high surrogate alone, a last byte) is
+    // one U+FFFD.
+    for (size_t units = *got == 0 ? (text->pendingLen + 1u) / 2 : 0; units > 0; units--) {
         memcpy(text->buffer + out, replacementCharacter, sizeof replacementCharacter - 1);
         out += sizeof replacementCharacter - 1;
         text->pendingLen = 0;

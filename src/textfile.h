@@ -54,8 +54,8 @@ TextEncoding textByteOrderMark(TextFile *text);
 // the line typed is still taken whole and nothing after it: a UTF-8 byte
 // order mark is passed over, and the text after a UTF-16 one (FF FE
 // little-endian, FE FF big-endian) is read as UTF-16, each character
-// handed on in UTF-8 (a surrogate without its other half, or a last byte
-// alone, as U+FFFD); then its lines are read as any other's. The bytes of
+// handed on in UTF-8 (a surrogate without its other half, and a last byte
+// alone, each as U+FFFD); then its lines are read as any other's. The bytes of
 // no mark are read as they are: UTF-16 without a mark is not guessed at.
 TextEncoding textStreamMark(TextFile *text);
 // Reads one line like the standard bounded line read: at most size - 1
