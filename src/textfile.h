@@ -19,14 +19,16 @@ struct TextFile {
     size_t chunk; // bytes asked of the stream at a time
     size_t pos;
     size_t len;
-    size_t special;           // where the next Ctrl-Z or NUL in the buffer stands, or len
-    bool atEnd;               // a read found no more data (or a Ctrl-Z)
-    bool failed;              // the stream reported a read error
-    bool lineHasNul;          // the line read last holds a NUL byte
-    bool crLineEnds;          // lines end in CR: each CR that no LF follows is made an LF
-    bool lfAfterCr;           // the block before ended in a CR made an LF: an LF first goes
-    unsigned char utf16;      // 0: bytes as they are; 1: UTF-16 little-endian; 2: big-endian
-    unsigned char pendingLen; // bytes of a UTF-16 character cut by a read's end
+    size_t special;  // where the next Ctrl-Z or NUL in the buffer stands, or len
+    bool atEnd;      // a read found no more data (or a Ctrl-Z)
+    bool failed;     // the stream reported a read error
+    bool lineHasNul; // the line read last holds a NUL byte
+    bool crLineEnds; // lines end in CR: each CR that no LF follows is made an LF
+    bool lfAfterCr;  // the block before ended in a CR made an LF: an LF first goes
+    // 0: bytes as they are; 1: UTF-16 little-endian; 2: big-endian.
+    unsigned char utf16;
+    // The bytes of a UTF-16 character cut by a read's end.
+    unsigned char pendingLen;
     unsigned char pending[3];
     unsigned char buffer[textBufferSize];
 };
@@ -55,8 +57,9 @@ TextEncoding textByteOrderMark(TextFile *text);
 // order mark is passed over, and the text after a UTF-16 one (FF FE
 // little-endian, FE FF big-endian) is read as UTF-16, each character
 // handed on in UTF-8 (a surrogate without its other half, and a last byte
-// alone, each as U+FFFD); then its lines are read as any other's. The bytes of
-// no mark are read as they are: UTF-16 without a mark is not guessed at.
+// alone, each as U+FFFD); then its lines are read as any other's. The
+// bytes of no mark are read as they are: UTF-16 without a mark is not
+// guessed at.
 TextEncoding textStreamMark(TextFile *text);
 // Reads one line like the standard bounded line read: at most size - 1
 // characters, the LF included, then a NUL. Returns the number of characters
