@@ -1,13 +1,18 @@
 // libFuzzer target: arbitrary bytes as what --field reads: the whole input
 // as a place "LAT,LON[,HEIGHT]" and as a date, each of its lines as a line of
-// many places, and the whole as a record to fill the field's model from.
-// Checks that what is read stands inside its bounds, that what is refused is
-// said in printable text, that a model filled is one the field can be
-// computed of, and that the figures of every place read are finite.
+// many places, the whole as standard input of "--field -" (its byte order
+// mark, UTF-16 after one), and the whole as a record to fill the field's
+// model from. Checks that what is read stands inside its bounds, that what
+// is refused is said in printable text, that standard input reads as a plain
+// reading of the text says, a byte at a time as in blocks, that a model
+// filled is one the field can be computed of, and that the figures of every
+// place read are finite.
 #include "field.h"
 #include "fieldinput.h"
 #include "fieldsource.h"
+#include "textfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +73,60 @@ const FieldModel *smallModel() {
     return model.get();
 }
 
+// The text of standard input as a plain reading takes it: a UTF-8 mark
+// passed over, UTF-16 after its mark decoded unit by unit (a surrogate
+// without its other half and a last byte alone each U+FFFD), then every CR
+// dropped, and the text ended at its first Ctrl-Z.
+std::string plainStreamText(const uint8_t *d, size_t n) {
+    std::string text;
+    if (n >= 2 && ((d[0] == 0xFF && d[1] == 0xFE) || (d[0] == 0xFE && d[1] == 0xFF))) {
+        bool big = d[0] == 0xFE;
+        auto unit = [&](size_t i) { return big ? d[i] << 8 | d[i + 1] : d[i + 1] << 8 | d[i]; };
+        for (size_t i = 2; i < n;) {
+            unsigned long c = i + 1 < n ? static_cast<unsigned long>(unit(i)) : 0xFFFD;
+            i += 2;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && unit(i) >= 0xDC00 && unit(i) <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned long>(unit(i)) - 0xDC00);
+                i += 2;
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                c = 0xFFFD;
+            }
+            char bytes[5] = {};
+            size_t len = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            static const unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+            for (size_t k = len - 1; k > 0; k--, c >>= 6) {
+                bytes[k] = static_cast<char>(0x80 | (c & 0x3F));
+            }
+            bytes[0] = static_cast<char>(leads[len] | c);
+            text.append(bytes, len);
+        }
+    } else {
+        size_t start = n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF ? 3 : 0;
+        text.assign(reinterpret_cast<const char *>(d) + start, n - start);
+    }
+    text = text.substr(0, text.find('\x1A'));
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Every line of standard input as --field - reads it, chunk bytes at a
+// time, joined.
+std::string streamText(const uint8_t *data, size_t size, size_t chunk) {
+    static TextFile text; // 64 KiB: kept off the stack
+    FILE *in = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+    require(in != nullptr, "fmemopen failed");
+    textOpen(&text, in, chunk);
+    (void)textStreamMark(&text);
+    std::string lines;
+    char buff[256];
+    for (size_t len; (len = textReadLine(&text, buff, sizeof buff)) > 0;) {
+        lines.append(buff, len);
+    }
+    require(textEof(&text) && !textError(&text), "standard input not read to its end");
+    fclose(in);
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -104,6 +163,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             requireShowable(why);
         }
         at += len;
+    }
+
+    // The whole input as standard input of --field -.
+    if (size > 0) {
+        std::string plain = plainStreamText(data, size);
+        for (size_t chunk : {size_t(1), size_t(7), textBufferSize}) {
+            require(streamText(data, size, chunk) == plain,
+                    "standard input read otherwise than its text");
+        }
     }
 
     // The whole input as a record, in two pieces: a model filled is one the

@@ -205,25 +205,60 @@ CharsetStatus toWindows1252(const char *text, size_t len, char *out, size_t size
     return status;
 }
 
+// The UTF-8 form of character c (at most U+10FFFF) in bytes; its length.
+static size_t encodeUtf8(unsigned long c, unsigned char bytes[4]) {
+    if (c < 0x80) {
+        bytes[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    size_t len = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    static const unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (size_t i = len - 1; i > 0; i--, c >>= 6) {
+        bytes[i] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    bytes[0] = static_cast<unsigned char>(leads[len] | c);
+    return len;
+}
+
 // Appends the UTF-8 form of character c at out[*n], where it fits in size
 // bytes with room for a NUL.
 static void putUtf8(unsigned long c, char *out, size_t size, size_t *n) {
-    unsigned char bytes[3];
-    size_t len = 0;
-    if (c < 0x80) {
-        bytes[len++] = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-        bytes[len++] = static_cast<unsigned char>(0xC0 | (c >> 6));
-        bytes[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-        bytes[len++] = static_cast<unsigned char>(0xE0 | (c >> 12));
-        bytes[len++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[len++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    }
+    unsigned char bytes[4];
+    size_t len = encodeUtf8(c, bytes);
     if (*n + len < size) {
         memcpy(out + *n, bytes, len);
         *n += len;
     }
+}
+
+size_t utf16Decode(const unsigned char *s, size_t n, bool bigEndian, char *out, size_t *outLen) {
+    auto unitAt = [s, bigEndian](size_t i) {
+        return bigEndian ? (static_cast<unsigned long>(s[i]) << 8) | s[i + 1]
+                         : (static_cast<unsigned long>(s[i + 1]) << 8) | s[i];
+    };
+    if (n < 2) {
+        return 0;
+    }
+    unsigned long c = unitAt(0);
+    size_t used = 2;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        if (n < 4) {
+            return 0;
+        }
+        unsigned long low = unitAt(2);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            used = 4;
+        } else {
+            c = 0xFFFD;
+        }
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+        c = 0xFFFD;
+    }
+    unsigned char bytes[4];
+    *outLen = encodeUtf8(c, bytes);
+    memcpy(out, bytes, *outLen);
+    return used;
 }
 
 void fromWindows1252(const char *text, size_t len, char *out, size_t size) {

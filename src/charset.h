@@ -10,6 +10,16 @@
 // sequence of a character (an overlong form, a surrogate, past U+10FFFF).
 size_t utf8Decode(const unsigned char *s, size_t n, unsigned long *code);
 
+// The character of UTF-16 text at s, of which n bytes may be read, in the
+// byte order bigEndian says, written as UTF-8 at out (room for 4 bytes is
+// enough), *outLen bytes of it. Returns how many bytes of UTF-16 it takes:
+// 2, or 4 for a surrogate pair; 0 where n is too few to tell (less than a
+// unit, or a high surrogate whose low one may follow). A surrogate without
+// its other half is U+FFFD, the replacement character.
+size_t utf16Decode(const unsigned char *s, size_t n, bool bigEndian, char *out, size_t *outLen);
+// The replacement character's UTF-8 bytes, for what is no character.
+const char replacementCharacter[] = "\xEF\xBF\xBD";
+
 // Makes a name safe to show on a terminal, in place: each control
 // character (C0, DEL and C1) becomes '?', and so does each byte that is not
 // part of a character in UTF-8.

@@ -103,9 +103,13 @@ static const char *askForModelFile() {
     static char typedLine[pathCapacity + 2]; // room to see that a line is too long
     static TextFile console;
     textOpen(&console, typedInput(), 1);
+    // Notepad saves a mark before UTF-8 and UTF-16 text, and PowerShell's
+    // "echo NAME > answer.txt" writes UTF-16.
+    (void)textStreamMark(&console);
     size_t len = textReadLine(&console, typedLine, sizeof typedLine);
     if (len == 0) {
-        fprintf(stderr, "Error: no model file name was typed\n");
+        fprintf(stderr, textError(&console) ? "Error: could not read standard input\n"
+                                            : "Error: no model file name was typed\n");
         return nullptr;
     }
     if (typedLine[len - 1] == '\n') {
@@ -185,10 +189,14 @@ static FieldModel fieldModel;
 
 // The field at the places read from standard input, one a line, each
 // printed as a line of figures; a line that cannot be read is said, and
-// the rest are still computed. True when every line could be read.
+// the rest are still computed. Standard output that fails (a full disk, a
+// pipe its reader has closed) ends the reading at once: nobody sees what
+// would follow, and input without end would be read for ever. True when
+// every line could be read.
 static bool fieldAtPlacesTyped(double year) {
     static TextFile input; // 64 KiB: kept off the stack
     textOpen(&input, stdin, textBufferSize);
+    (void)textStreamMark(&input);
     char buff[256];
     bool allRead = true;
     unsigned long long lineNo = 0;
@@ -226,6 +234,9 @@ static bool fieldAtPlacesTyped(double year) {
         snprintf(where, sizeof where, "standard input line %llu", lineNo);
         warnField(stderr, where, &fieldModel, &place, &values);
         printFieldLine(stdout, &place, &values);
+        if (ferror(stdout)) {
+            return allRead; // the caller says that the output was lost
+        }
     }
     if (textError(&input)) {
         fprintf(stderr, "Error: could not read standard input\n");

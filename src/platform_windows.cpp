@@ -287,6 +287,12 @@ void releaseInterruptions() {
 }
 
 void prepareProcess() {
+    // Standard input in binary mode, as on every other system: the
+    // program's reader drops CRs and stops at a Ctrl-Z itself, and UTF-16
+    // holds bytes that text mode would take for them (U+041A is 1A 04).
+    if (_fileno(stdin) >= 0) { // none for a program started without one
+        (void)_setmode(_fileno(stdin), _O_BINARY);
+    }
     InitializeCriticalSection(&replacing);
     interruptionsLet = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
@@ -380,27 +386,54 @@ static UINT codePageOfInput(HANDLE in) {
     return GetACP();
 }
 
-// One line of redirected input, taken as the reader would take it (one
-// byte at a time in text mode, nothing past its LF): UTF-8 text as it is,
-// any other from the code page of its writer.
-static FILE *redirectedLine(HANDLE in) {
-    // One byte more than the reader takes, so that a line too long is one
-    // there too.
-    static char line[pathCapacity + 3];
+// One line of redirected input into line (room for chars characters, two
+// bytes each), taken as the reader would take it, nothing past its line
+// end: bytes up to an LF, or after a UTF-16 mark two at a time up to the
+// LF's unit. The rest of a line too long for chars characters goes too, up
+// to its line end, but no more than a megabyte of it. Returns the bytes
+// kept; *utf16 tells whether it is UTF-16.
+static size_t takeRedirectedLine(char *line, size_t chars, bool *utf16) {
     size_t len = 0;
     int c = 0;
-    while (len < sizeof line && c != '\n' && (c = getc(stdin)) != EOF) {
+    while (len < 2 && c != '\n' && (c = getc(stdin)) != EOF) {
         line[len++] = static_cast<char>(c);
     }
-    if (len == sizeof line && c != '\n') {
-        // The rest of a line too long goes too, up to its line end, as the
-        // reader would take it.
-        for (size_t taken = 0; taken < 1024 * 1024 && (c = getc(stdin)) != EOF && c != '\n';
-             taken++) {
+    bool big = len == 2 && memcmp(line, "\xFE\xFF", 2) == 0;
+    *utf16 = big || (len == 2 && memcmp(line, "\xFF\xFE", 2) == 0);
+    const size_t unit = *utf16 ? 2 : 1;
+    const size_t size = chars * unit;
+    bool ended = !*utf16 && c == '\n';
+    for (size_t taken = len; !ended && c != EOF && taken < size + 1024 * 1024; taken += unit) {
+        char u[2] = {0, 0};
+        size_t got = 0;
+        while (got < unit && (c = getc(stdin)) != EOF) {
+            u[got++] = static_cast<char>(c);
+        }
+        ended = unit == 1 ? u[0] == '\n'
+                : big     ? u[0] == 0 && u[1] == '\n'
+                          : u[0] == '\n' && u[1] == 0;
+        if (len + got <= size) {
+            memcpy(line + len, u, got);
+            len += got;
         }
     }
+    return len;
+}
+
+// One line of redirected input: UTF-8 text as it is (a mark before it
+// included), and so is UTF-16 with its mark, which the reader reads as on
+// every system; any other from the code page of its writer.
+static FILE *redirectedLine(HANDLE in) {
+    // One character more than the reader takes, so that a line too long is
+    // one there too; two bytes a character in UTF-16.
+    static char line[2 * (pathCapacity + 3)];
+    bool utf16 = false;
+    size_t len = takeRedirectedLine(line, pathCapacity + 3, &utf16);
+    if (len == 0 && ferror(stdin)) {
+        return nullptr; // the reader is given standard input, and finds its error
+    }
     int count = static_cast<int>(len);
-    if (len == 0 ||
+    if (len == 0 || utf16 ||
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line, count, nullptr, 0) > 0) {
         return streamOfLine(line, len);
     }

@@ -2,6 +2,7 @@
 // included.
 #include "textfile.h"
 
+#include "charset.h"
 #include "squeeze.h"
 
 #include <cstring>
@@ -19,6 +20,8 @@ void textOpen(TextFile *text, FILE *stream, size_t chunk) {
     text->lineHasNul = false;
     text->crLineEnds = false;
     text->lfAfterCr = false;
+    text->utf16 = 0;
+    text->pendingLen = 0;
 }
 
 // Where lines end in CR, makes each CR of the data from pos on an LF, save
@@ -143,14 +146,77 @@ TextEncoding textByteOrderMark(TextFile *text) {
     return encoding;
 }
 
+TextEncoding textStreamMark(TextFile *text) {
+    // One byte at a time, and only while they may still be a mark's.
+    static const unsigned char marks[][3] = {{0xEF, 0xBB, 0xBF}, {0xFF, 0xFE}, {0xFE, 0xFF}};
+    static const size_t markLengths[] = {3, 2, 2};
+    bool more = true;
+    for (size_t m = 0; m < 3; m++) {
+        while (more && text->len < markLengths[m] &&
+               memcmp(text->buffer, marks[m], text->len) == 0) {
+            more = fread(text->buffer + text->len, 1, 1, text->stream) == 1;
+            text->len += more ? 1 : 0;
+        }
+        if (text->len == markLengths[m] && memcmp(text->buffer, marks[m], text->len) == 0) {
+            text->len = 0;
+            text->utf16 = static_cast<unsigned char>(m);
+            scanBlock(text);
+            return m == 0 ? textUtf8Bom : textUtf16;
+        }
+    }
+    // A read error is reported by the next line read; an end found now is
+    // found again then.
+    text->failed = text->atEnd = ferror(text->stream) != 0;
+    scanBlock(text);
+    return textPlain;
+}
+
+// Reads the next UTF-16 text into the buffer as UTF-8, returning its length
+// and in *got the bytes the stream gave. They are read into the buffer's
+// end, and each character's UTF-8 is written ahead of the bytes still to
+// be decoded: two bytes give at most three, four at most four, so the
+// write never reaches them. The bytes of a character cut by the read's end
+// wait for the next.
+static size_t readUtf16(TextFile *text, size_t *got) {
+    const size_t room = (sizeof text->buffer - 8) / 3 * 2 - sizeof text->pending;
+    size_t want = text->chunk < room ? text->chunk : room;
+    unsigned char *raw = text->buffer + sizeof text->buffer - want - text->pendingLen;
+    memcpy(raw, text->pending, text->pendingLen);
+    *got = fread(raw + text->pendingLen, 1, want, text->stream);
+    size_t n = text->pendingLen + *got;
+    size_t at = 0;
+    size_t out = 0;
+    for (size_t used = 1; used > 0 && at < n; at += used) {
+        size_t len = 0;
+        used = utf16Decode(raw + at, n - at, text->utf16 == 2,
+                           reinterpret_cast<char *>(text->buffer + out), &len);
+        out += len;
+    }
+    text->pendingLen = static_cast<unsigned char>(n - at);
+    memmove(text->pending, raw + at, text->pendingLen);
+    // At the end, each unit begun (a high surrogate alone, a last byte) is
+    // one U+FFFD.
+    for (size_t units = *got == 0 ? (text->pendingLen + 1u) / 2 : 0; units > 0; units--) {
+        memcpy(text->buffer + out, replacementCharacter, sizeof replacementCharacter - 1);
+        out += sizeof replacementCharacter - 1;
+        text->pendingLen = 0;
+    }
+    return out;
+}
+
 // Refills the buffer; false when the stream has no more data.
 static bool textFill(TextFile *text) {
     while (!text->atEnd) {
         text->pos = 0;
-        text->len = fread(text->buffer, 1, text->chunk, text->stream);
+        size_t got = 0;
+        if (text->utf16 != 0) {
+            text->len = readUtf16(text, &got);
+        } else {
+            text->len = got = fread(text->buffer, 1, text->chunk, text->stream);
+        }
         // An error is reported even where some data came before it.
         text->failed = ferror(text->stream) != 0;
-        bool noData = text->len == 0;
+        bool noData = text->len == 0 && got == 0;
         if (text->crLineEnds) {
             endLinesAtCr(text);
         }

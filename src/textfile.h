@@ -25,6 +25,11 @@ struct TextFile {
     bool lineHasNul; // the line read last holds a NUL byte
     bool crLineEnds; // lines end in CR: each CR that no LF follows is made an LF
     bool lfAfterCr;  // the block before ended in a CR made an LF: an LF first goes
+    // 0: bytes as they are; 1: UTF-16 little-endian; 2: big-endian.
+    unsigned char utf16;
+    // The bytes of a UTF-16 character cut by a read's end.
+    unsigned char pendingLen;
+    unsigned char pending[3];
     unsigned char buffer[textBufferSize];
 };
 
@@ -35,8 +40,8 @@ void textOpen(TextFile *text, FILE *stream, size_t chunk);
 enum TextEncoding {
     textPlain,   // no byte order mark
     textUtf8Bom, // a UTF-8 byte order mark, passed over
-    textUtf16,   // a UTF-16 byte order mark (either byte order): not text to read
-    textUtf32,   // a UTF-32 byte order mark (either byte order): not text to read
+    textUtf16,   // a UTF-16 byte order mark (either byte order): not text of a model file
+    textUtf32,   // a UTF-32 byte order mark (either byte order): not text of a model file
 };
 // Looks at the start of a file just opened, its first block (chunk bytes,
 // or a few more where chunk is below four): a UTF-8 byte order mark (EF BB
@@ -46,6 +51,16 @@ enum TextEncoding {
 // LF, the file's lines end in CR. A stream never looked at so (the line
 // typed) keeps its CRs dropped.
 TextEncoding textByteOrderMark(TextFile *text);
+// Looks at the start of a stream of text read as it comes (the line typed,
+// the places of --field -), taking from it no byte past a mark, so that
+// the line typed is still taken whole and nothing after it: a UTF-8 byte
+// order mark is passed over, and the text after a UTF-16 one (FF FE
+// little-endian, FE FF big-endian) is read as UTF-16, each character
+// handed on in UTF-8 (a surrogate without its other half, and a last byte
+// alone, each as U+FFFD); then its lines are read as any other's. The
+// bytes of no mark are read as they are: UTF-16 without a mark is not
+// guessed at.
+TextEncoding textStreamMark(TextFile *text);
 // Reads one line like the standard bounded line read: at most size - 1
 // characters, the LF included, then a NUL. Returns the number of characters
 // stored, which may include NUL bytes read from the stream (textLineHasNul

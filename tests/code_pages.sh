@@ -77,9 +77,14 @@ for locale in ru_RU ja_JP; do
     ja_JP) ansi='WMM\201\213' oem='WMM\201\213' ;;
     esac
     printf '%s\n' "$model" > "$dir/WMM°.cof"
-    for typed in "file:$ansi" "pipe:$oem" 'file:WMM\302\260' 'pipe:WMM\302\260'; do
+    # And UTF-16 with its mark (PowerShell's echo into a file, Notepad's
+    # "Unicode"), little-endian and big-endian, whatever the code page.
+    le='\377\376W\000M\000M\000\260\000\r\000\n\000'
+    be='\376\377\000W\000M\000M\000\260\000\r\000\n'
+    for typed in "file:$ansi\r\n" "pipe:$oem\r\n" 'file:WMM\302\260\r\n' 'pipe:WMM\302\260\r\n' \
+        "file:$le" "pipe:$le" "file:$be" "pipe:$be"; do
         rm -f "$dir/WMM°.pdb"
-        printf "${typed#*:}"'\r\n' > "$dir/typed"
+        printf "${typed#*:}" > "$dir/typed"
         if [ "${typed%%:*}" = file ]; then
             run "$@" < "$dir/typed" > "$dir/out" 2> "$dir/err" ||
                 fail "$locale: $typed typed: exit status $?: $(cat "$dir/err")"
@@ -94,4 +99,4 @@ for locale in ru_RU ja_JP; do
     done
     WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
 done
-echo "code_pages: names found and listed as they are under code pages 1251 and 932, typed lines read in the code page of their writer"
+echo "code_pages: names found and listed as they are under code pages 1251 and 932, typed lines read in the code page of their writer, or as UTF-16 after its mark"

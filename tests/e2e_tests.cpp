@@ -257,6 +257,7 @@ struct ArgCase {
     // Standard input, all of which the run reads; nullptr: "typed\n", of
     // which it reads nothing.
     const char *input = nullptr;
+    size_t inputSize = 0; // its bytes where it holds a NUL; 0: up to its first
 };
 
 // Makes the entry e at the path p.
@@ -355,8 +356,13 @@ void runCase(const Case &c) {
     EXPECT_EQ(run.out, banner + c.listing + prompt + c.tail);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
-    // The typed line is taken whole, and nothing past it.
+    // The typed line is taken whole, and nothing past it: in UTF-16
+    // little-endian its line end is LF and a zero byte.
     size_t lf = c.input.find('\n');
+    if (c.input.compare(0, 2, "\xFF\xFE") == 0) {
+        lf = c.input.find(std::string("\n\0", 2));
+        lf += lf != std::string::npos ? 1 : 0;
+    }
     if (run.inputTaken >= 0 && lf != std::string::npos) {
         EXPECT_EQ(run.inputTaken, static_cast<long long>(lf + 1));
     }
@@ -379,7 +385,9 @@ void runArgCase(const ArgCase &c) {
     Launch launch;
     launch.args = c.args;
     launch.unprivileged = c.unprivileged;
-    const std::string input = c.input != nullptr ? c.input : "typed\n";
+    const std::string input = c.input == nullptr ? "typed\n"
+                              : c.inputSize > 0  ? std::string(c.input, c.inputSize)
+                                                 : c.input;
     Outcome run = runProgram(scratch, input, launch);
     releaseHeldFiles();
     EXPECT_EQ(run.out, c.out);
@@ -1354,6 +1362,75 @@ TEST(Dialogue, RefusedInput) {
                 "try again\n",
          .status = 1,
          .after = {{"m.cof", nullptr, simpleModel, true}}},
+    };
+    for (const Case &c : cases) {
+        runCase(c);
+    }
+}
+
+// Text in UTF-16 with its mark, from its units, little-endian (as
+// PowerShell 5's echo writes a file, and Notepad saves "Unicode") or
+// big-endian.
+std::string utf16Text(const std::u16string &units, bool bigEndian) {
+    return (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + utf16Bytes(units, bigEndian);
+}
+
+TEST(Dialogue, TypedLineWithAMark) {
+    // An answer file saved by Notepad or written by PowerShell: its mark
+    // is no part of the name, and UTF-16 is read as the text it is; taken
+    // up to the end of its line and no further. Without a mark UTF-16 is
+    // not guessed at: its zero bytes are NUL bytes.
+    const std::string mueller = "M\xc3\xbcller";
+    const Case cases[] = {
+        {.what = "a UTF-8 mark and CR LF, as Notepad saves UTF-8",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = "\xEF\xBB\xBFsample\r\nmore\r\n",
+         .listing = "\tsample.cof\n",
+         .tail = closing("sample", "sample.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"sample.pdb", "sample", simpleRecord}}},
+        {.what = "UTF-16 little-endian, as PowerShell's echo writes it",
+         .setup = {file(mueller + ".cof", simpleModel)},
+         .input = utf16Text(u"M\u00FCller\r\nmore\r\n", false),
+         .listing = "\t" + mueller + ".cof\n",
+         .tail = closing(mueller, mueller + ".pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{mueller + ".pdb", "M\xfcller", simpleRecord}}},
+        {.what = "UTF-16 big-endian, a line without its end",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = utf16Text(u"sample", true),
+         .listing = "\tsample.cof\n",
+         .tail = closing("sample", "sample.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"sample.pdb", "sample", simpleRecord}}},
+        {.what = "UTF-16 little-endian whose bytes hold a Ctrl-Z's (U+041A is 1A 04)",
+         .setup = {},
+         .input = utf16Text(u"\u041A\u0430\u0440\u0442\u0430\r\n", false),
+         .listing = noFiles,
+         .tail = "",
+         .err = "Error: the model name \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0 has a character "
+                "outside Windows-1252, the handheld's character set (U+041A); rename the file\n",
+         .status = 1,
+         .after = {}},
+        {.what = "UTF-16 without a mark",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = utf16Bytes(u"sample\r\n", false),
+         .listing = "\tsample.cof\n",
+         .tail = "",
+         .err = "Error: the name typed contains a NUL byte\n",
+         .status = 1,
+         .after = {{"sample.pdb", nullptr, ""}}},
+        {.what = "a UTF-16 mark alone",
+         .setup = {file("sample.cof", simpleModel)},
+         .input = "\xFF\xFE",
+         .listing = "\tsample.cof\n",
+         .tail = "",
+         .err = "Error: no model file name was typed\n",
+         .status = 1,
+         .after = {{"sample.pdb", nullptr, ""}}},
     };
     for (const Case &c : cases) {
         runCase(c);
@@ -3234,6 +3311,23 @@ TEST(Field, PlacesDatesAndFiles) {
         "34120.79 0.0791 -0.0236 -3.65 -11.68 45.59 -13.79 -2.39\n";
     const std::string poleWarnings =
         weakField("standard input line 1", "1776.0") + weakField("standard input line 2", "1776.0");
+    // Places as Notepad and PowerShell save them: their marks, a comment in
+    // Russian (U+041A is the bytes 1A 04 in UTF-16, a Ctrl-Z's and a
+    // character's), the place of README.md's example with a date, and the
+    // date line.
+    const std::u16string places16 =
+        u"# \u041A\u0430\u0440\u0442\u0430\r\n43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
+    const std::string utf8Places = "\xEF\xBB\xBF# \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\r\n"
+                                   "43.5 -93.25 0 2024-06-01\r\n0 180\r\n";
+    const std::string utf16LePlaces = utf16Text(places16, false);
+    const std::string utf16BePlaces = utf16Text(places16, true);
+    const std::string unmarkedPlaces = utf16Bytes(u"43.5 0\r\n", false);
+    const std::string markedLines =
+        "43.5000 -93.2500 0.000 2024.4153 0.0011 69.8683 18536.81 18536.81 0.36 50567.56 "
+        "53858.07 -0.0622 -0.0721 27.98 27.98 -20.12 -120.64 -103.64\n" +
+        poleLines.substr(poleLines.find("0.0000 180.0000"),
+                         poleLines.find('\n', poleLines.find("0.0000 180.0000")) + 1 -
+                             poleLines.find("0.0000 180.0000"));
     // A model out of order: the model check's warning, then the figures.
     const std::string swapped =
         "2025.0 SMALL 01/01/25\n  1  1  2.5  -3.5  0.0  0.1\n  1  0  -30000  0.0  0.1  0.0\n9999\n";
@@ -3355,6 +3449,18 @@ TEST(Field, PlacesDatesAndFiles) {
              "number\n",
          .status = 1,
          .after = {}},
+        {.what = "places in UTF-16 without a mark are not guessed at",
+         .setup = {file("WMM.COF", wmm2020)},
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .out = "",
+         .err = "Error: standard input line 1: the latitude 4?3?.?5? is not a number of degrees\n"
+                "Error: standard input line 2: a place is LAT LON [HEIGHT [DATE]]\n",
+         .status = 1,
+         .after = {},
+         .where = everywhere,
+         .unprivileged = false,
+         .input = unmarkedPlaces.c_str(),
+         .inputSize = unmarkedPlaces.size()},
         {.what = "a line of places too long to read, passed over whole",
          .setup = {file("WMM.COF", wmm2020)},
          .args = {"-F", "-", "--date", "2022.5", "WMM.COF"},
@@ -3478,6 +3584,130 @@ TEST(Field, PlacesDatesAndFiles) {
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);
+    }
+    const struct {
+        const char *what;
+        const std::string &input;
+    } marked[] = {
+        {"places after a UTF-8 mark, CR LF line ends", utf8Places},
+        {"places in UTF-16 little-endian", utf16LePlaces},
+        {"places in UTF-16 big-endian", utf16BePlaces},
+    };
+    for (const auto &m : marked) {
+        runArgCase({.what = m.what,
+                    .setup = {file("WMM.COF", wmm2020)},
+                    .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+                    .out = markedLines,
+                    .err = "",
+                    .status = 0,
+                    .after = {},
+                    .where = everywhere,
+                    .unprivileged = false,
+                    .input = m.input.c_str(),
+                    .inputSize = m.input.size()});
+    }
+}
+
+TEST(Field, StandardStreamsThatFail) {
+    if (onWindows) {
+        GTEST_SKIP() << "no /dev/full, closed pipe or folder as input here";
+    }
+    // Output that fails ends the run with one error and status 1; with
+    // "--field -" it ends the reading too, at the first block of a long
+    // input ("yes '1 2' | orvmodel --field - WMM.COF | head -1" would
+    // otherwise read for ever). Input that cannot be read is said, not taken
+    // for its end.
+    const std::string wmm2020 = fixture("WMM2020.COF");
+    Scratch written;
+    writeFile(written.path("WMM.COF"), wmm2020);
+    Launch convertIt;
+    convertIt.args = {"WMM.COF"};
+    ASSERT_EQ(runProgram(written, "", convertIt).status, 0);
+    const std::string wmmPdb = readFile(written.path("WMM.pdb"));
+    std::string manyPlaces;
+    for (int i = 0; i < 250000; i++) {
+        manyPlaces += "1 2\n";
+    }
+    const std::string lost = "Error: could not write to standard output\n";
+    const std::string unread = "Error: could not read standard input\n";
+    // Each row whose output fails runs into /dev/full and into a pipe its
+    // reader has closed; the others write to a file.
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        const std::string *input; // nullptr: a folder
+        bool outputFails;
+        std::string out;
+        std::string err;
+        long long mostTaken; // of standard input, in bytes
+    } cases[] = {
+        {.what = "many places",
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .input = &manyPlaces,
+         .outputFails = true,
+         .out = "",
+         .err = lost,
+         .mostTaken = 2 * 65536},
+        {.what = "one place, two files",
+         .args = {"--field", "0,0", "--date", "2022.5", "WMM.COF", "WMM.pdb"},
+         .input = &manyPlaces,
+         .outputFails = true,
+         .out = "",
+         .err = lost,
+         .mostTaken = 0},
+        {.what = "the report of --info",
+         .args = {"--info", "WMM.pdb"},
+         .input = &manyPlaces,
+         .outputFails = true,
+         .out = "",
+         .err = lost,
+         .mostTaken = 0},
+        {.what = "places from a folder",
+         .args = {"--field", "-", "--date", "2022.5", "WMM.COF"},
+         .input = nullptr,
+         .outputFails = false,
+         .out = "",
+         .err = unread,
+         .mostTaken = 0},
+        {.what = "the typed line from a folder",
+         .args = {},
+         .input = nullptr,
+         .outputFails = false,
+         .out = banner + "\tWMM.COF\n" + prompt,
+         .err = unread,
+         .mostTaken = 0},
+    };
+    for (const Case &c : cases) {
+        for (int output = 0; output < (c.outputFails ? 2 : 1); output++) {
+            bool closedPipe = c.outputFails && output == 1;
+            SCOPED_TRACE(std::string(c.what) + (!c.outputFails ? ""
+                                                : closedPipe   ? ", a closed pipe"
+                                                               : ", /dev/full"));
+            Scratch scratch;
+            writeFile(scratch.path("WMM.COF"), wmm2020);
+            writeFile(scratch.path("WMM.pdb"), wmmPdb);
+            Launch launch;
+            launch.args = c.args;
+            if (c.input != nullptr) {
+                writeFile(scratch.io + "/stdin", *c.input);
+                launch.inPath = scratch.io + "/stdin";
+            } else {
+                launch.inPath = scratch.io;
+            }
+            launch.outputClosed = closedPipe;
+            const std::string outPath = c.outputFails ? "/dev/full" : scratch.io + "/out";
+            int status = -1;
+            long long taken = -1;
+            ASSERT_TRUE(runProcess(programPath, scratch.dir, launch, outPath, scratch.io + "/err",
+                                   &status, &taken));
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(readFile(scratch.io + "/err"), c.err);
+            if (!c.outputFails) {
+                EXPECT_EQ(readFile(outPath), c.out);
+            }
+            EXPECT_LE(taken, c.mostTaken) << "standard input read on";
+            EXPECT_EQ(entriesBelow(scratch.dir), (std::set<std::string>{"WMM.COF", "WMM.pdb"}));
+        }
     }
 }
 

@@ -60,6 +60,18 @@ const std::string wmmModel = "    2025.0            WMM-TEST        11/13/2024\n
                              "999999999999999999999999999999999999999999999999\n"
                              "999999999999999999999999999999999999999999999999\n";
 
+// Text in UTF-16 without a mark, from its units, little-endian or
+// big-endian.
+inline std::string utf16Bytes(const std::u16string &units, bool bigEndian) {
+    std::string bytes;
+    for (char16_t u : units) {
+        char high = static_cast<char>(u >> 8);
+        char low = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 // The report of --field of the World Magnetic Model 2020 (WMM2020.COF) read
 // from path, at one of its published test places: 80 N, 96 W, 48 km, 2020.0.
 inline std::string wmm2020Report(const std::string &path) {

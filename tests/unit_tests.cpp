@@ -1189,6 +1189,186 @@ TEST(TextFile, ByteOrderMarks) {
     }
 }
 
+TEST(Names, FromUtf16) {
+    struct Case {
+        const char *what;
+        std::u16string units;
+        size_t bytes; // of the UTF-16 taken; 0: too few to tell
+        std::string utf8;
+    } cases[] = {
+        {.what = "ASCII", .units = u"a", .bytes = 2, .utf8 = "a"},
+        {.what = "a NUL",
+         .units = std::u16string(1, u'\0'),
+         .bytes = 2,
+         .utf8 = std::string(1, '\0')},
+        {.what = "two bytes of UTF-8", .units = u"\u00FC", .bytes = 2, .utf8 = "\xC3\xBC"},
+        {.what = "a unit with a Ctrl-Z byte", .units = u"\u041A", .bytes = 2, .utf8 = "\xD0\x9A"},
+        {.what = "three bytes of UTF-8", .units = u"\u20AC", .bytes = 2, .utf8 = "\xE2\x82\xAC"},
+        {.what = "the last of the plane", .units = u"\uFFFF", .bytes = 2, .utf8 = "\xEF\xBF\xBF"},
+        {.what = "a surrogate pair",
+         .units = u"\U0001F600",
+         .bytes = 4,
+         .utf8 = "\xF0\x9F\x98\x80"},
+        {.what = "the last character",
+         .units = u"\U0010FFFF",
+         .bytes = 4,
+         .utf8 = "\xF4\x8F\xBF\xBF"},
+        {.what = "a high surrogate, its low one still to come",
+         .units = {char16_t(0xD83D)},
+         .bytes = 0,
+         .utf8 = ""},
+        {.what = "a high surrogate before a character",
+         .units = {char16_t(0xD83D), u'a'},
+         .bytes = 2,
+         .utf8 = replacementCharacter},
+        {.what = "a low surrogate alone",
+         .units = {char16_t(0xDE00), u'a'},
+         .bytes = 2,
+         .utf8 = replacementCharacter},
+    };
+    for (bool bigEndian : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (bigEndian ? ", big-endian" : ", little-endian"));
+            std::string in = utf16Bytes(c.units, bigEndian);
+            char out[4];
+            size_t len = 0;
+            size_t used = utf16Decode(reinterpret_cast<const unsigned char *>(in.data()), in.size(),
+                                      bigEndian, out, &len);
+            EXPECT_EQ(used, c.bytes);
+            if (used > 0) {
+                EXPECT_EQ(std::string(out, len), c.utf8);
+            }
+            // One byte is too few to tell anything.
+            EXPECT_EQ(utf16Decode(reinterpret_cast<const unsigned char *>(in.data()), 1, bigEndian,
+                                  out, &len),
+                      0u);
+        }
+    }
+}
+
+TEST(TextFile, MarksOfAStreamReadAsItComes) {
+    // The line typed and the places of --field -: a UTF-8 mark passed over,
+    // UTF-16 with its mark read as the text it is, each read taking from
+    // the stream no byte past the first line when it is read a byte at a
+    // time; every line read as the text in UTF-8 would be, at every
+    // chunk, a character cut by a read's end included. What is no mark is
+    // read as it is.
+    const std::u16string text16 = u"M\u00FCller \u20AC\U0001F600\u041A\r\n2\n";
+    const std::string text8 = "M\xC3\xBCller \xE2\x82\xAC\xF0\x9F\x98\x80\xD0\x9A\r\n2\n";
+    std::u16string many16;
+    std::string many8;
+    for (int i = 0; i < 9000; i++) {
+        many16 += u"12.5 -3.25 \u00FC\u20AC\U0001F600 " + std::u16string(i % 7, u'x') + u"\r\n";
+        many8 +=
+            "12.5 -3.25 \xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80 " + std::string(i % 7, 'x') + "\r\n";
+    }
+    // Three bytes of UTF-8 for two of UTF-16: the most the decoded text
+    // outgrows its bytes.
+    std::u16string euros16;
+    std::string euros8;
+    for (int i = 0; i < 30000; i++) {
+        euros16 += i % 20 == 19 ? u"\n" : u"\u20AC";
+        euros8 += i % 20 == 19 ? "\n" : "\xE2\x82\xAC";
+    }
+    struct Case {
+        const char *what;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string text;    // what the lines are, CRs dropped
+        size_t firstLineEnd; // bytes of the stream up to the first line's end
+    } cases[] = {
+        {.what = "a UTF-8 mark, as Notepad saves",
+         .bytes = "\xEF\xBB\xBF" + text8,
+         .encoding = textUtf8Bom,
+         .text = text8,
+         .firstLineEnd = 3 + text8.find('\n') + 1},
+        {.what = "UTF-16 little-endian, as PowerShell's echo writes",
+         .bytes = "\xFF\xFE" + utf16Bytes(text16, false),
+         .encoding = textUtf16,
+         .text = text8,
+         .firstLineEnd = 2 + 2 * (text16.find(u'\n') + 1)},
+        {.what = "UTF-16 big-endian",
+         .bytes = "\xFE\xFF" + utf16Bytes(text16, true),
+         .encoding = textUtf16,
+         .text = text8,
+         .firstLineEnd = 2 + 2 * (text16.find(u'\n') + 1)},
+        {.what = "many lines of UTF-16, over several blocks",
+         .bytes = "\xFF\xFE" + utf16Bytes(many16, false),
+         .encoding = textUtf16,
+         .text = many8,
+         .firstLineEnd = 2 + 2 * (many16.find(u'\n') + 1)},
+        {.what = "UTF-16 of three-byte characters, over several blocks",
+         .bytes = "\xFE\xFF" + utf16Bytes(euros16, true),
+         .encoding = textUtf16,
+         .text = euros8,
+         .firstLineEnd = 2 + 2 * 20},
+        {.what = "UTF-16 without a mark is read as it is",
+         .bytes = utf16Bytes(u"ab\n", false),
+         .encoding = textPlain,
+         .text = std::string("a\0b\0\n\0", 6),
+         .firstLineEnd = 5},
+        {.what = "a surrogate cut by the end, an odd byte",
+         .bytes = "\xFF\xFE" + utf16Bytes(u"a\n", false) + "\x3D\xD8\x7A",
+         .encoding = textUtf16,
+         .text = std::string("a\n") + replacementCharacter + replacementCharacter,
+         .firstLineEnd = 6},
+        {.what = "a last byte alone",
+         .bytes = "\xFE\xFF" + utf16Bytes(u"a", true) + std::string(1, '\0'),
+         .encoding = textUtf16,
+         .text = std::string("a") + replacementCharacter,
+         .firstLineEnd = 5},
+        {.what = "the UTF-16 mark alone",
+         .bytes = "\xFE\xFF",
+         .encoding = textUtf16,
+         .text = "",
+         .firstLineEnd = 2},
+        {.what = "part of a UTF-8 mark, then a line end",
+         .bytes = "\xEF\xBB\nab\n",
+         .encoding = textPlain,
+         .text = "\xEF\xBB\nab\n",
+         .firstLineEnd = 3},
+        {.what = "a line end after a mark's first byte",
+         .bytes = "\xFF\nab\n",
+         .encoding = textPlain,
+         .text = "\xFF\nab\n",
+         .firstLineEnd = 2},
+        {.what = "the mark's bytes later are text",
+         .bytes = "a\xFF\xFE\n",
+         .encoding = textPlain,
+         .text = "a\xFF\xFE\n",
+         .firstLineEnd = 4},
+        {.what = "a mark's first byte alone",
+         .bytes = "\xEF",
+         .encoding = textPlain,
+         .text = "\xEF",
+         .firstLineEnd = 1},
+        {.what = "nothing", .bytes = "", .encoding = textPlain, .text = "", .firstLineEnd = 0},
+    };
+    for (size_t chunk : {size_t(1), size_t(3), size_t(4096), textBufferSize}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            FILE *in = fileWith(c.bytes);
+            std::unique_ptr<TextFile> reader = newReader(in, chunk);
+            EXPECT_EQ(textStreamMark(reader.get()), c.encoding);
+            std::string lines;
+            char buff[64];
+            for (size_t len; (len = textReadLine(reader.get(), buff, sizeof buff)) > 0;) {
+                if (chunk == 1 && lines.empty()) {
+                    EXPECT_EQ(ftell(in), static_cast<long>(c.firstLineEnd))
+                        << "taken past its line";
+                }
+                lines.append(buff, len);
+            }
+            std::string expected = c.text;
+            expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+            EXPECT_EQ(lines, expected);
+            EXPECT_TRUE(textEof(reader.get()));
+            EXPECT_FALSE(textError(reader.get()));
+            fclose(in);
+        }
+    }
+}
+
 // The warnings the check gives for a model file, as the program prints them.
 std::string warningsFor(const std::string &model, size_t chunk = textBufferSize) {
     Converted c = convertEveryWay(model, chunk);
@@ -2925,6 +3105,70 @@ TEST(ConsoleWindow, WaitsOnlyInAConsoleOfItsOwn) {
     for (const Case &c : cases) {
         EXPECT_EQ(consoleWindowIsOwn(c.processCount, c.inputIsConsole), c.waits)
             << c.processCount << " processes, input is console: " << c.inputIsConsole;
+    }
+}
+
+TEST(Clock, CivilDateOfEveryDayAcrossEras) {
+    // Days named by their dates, then every day of a thousand years either
+    // side of 1970 against a calendar kept a day at a time: the eras of 400
+    // years the computation counts in, their last days (a leap day each,
+    // 2000-02-29, 1600-02-29, 0000-02-29) and the days before the year 1.
+    struct Case {
+        long long days;
+        long long year;
+        int month;
+        int day;
+    } cases[] = {
+        {.days = 0, .year = 1970, .month = 1, .day = 1},
+        {.days = -1, .year = 1969, .month = 12, .day = 31},
+        {.days = 11016, .year = 2000, .month = 2, .day = 29},
+        {.days = 11017, .year = 2000, .month = 3, .day = 1},
+        {.days = -25508, .year = 1900, .month = 3, .day = 1},
+        {.days = -135081, .year = 1600, .month = 2, .day = 29},
+        {.days = -719468, .year = 0, .month = 3, .day = 1},
+        {.days = -719469, .year = 0, .month = 2, .day = 29},
+        {.days = -719529, .year = -1, .month = 12, .day = 31},
+        {.days = 47541, .year = 2100, .month = 3, .day = 1},
+    };
+    for (const Case &c : cases) {
+        long long year = 0;
+        int month = 0;
+        int day = 0;
+        civilDate(c.days, &year, &month, &day);
+        EXPECT_EQ(std::vector<long long>({year, month, day}),
+                  std::vector<long long>({c.year, c.month, c.day}))
+            << c.days << " days";
+    }
+    auto monthLength = [](long long y, int m) {
+        static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        return m == 2 && leap ? 29 : lengths[m - 1];
+    };
+    const long long span = 1000 * 366;
+    for (int step : {1, -1}) {
+        long long y = 1970;
+        int m = 1;
+        int d = 1;
+        for (long long days = 0; days * step <= span; days += step) {
+            long long year = 0;
+            int month = 0;
+            int day = 0;
+            civilDate(days, &year, &month, &day);
+            if (year != y || month != m || day != d) {
+                ADD_FAILURE() << days << " days: " << year << "-" << month << "-" << day << ", not "
+                              << y << "-" << m << "-" << d;
+                break;
+            }
+            if (step > 0 && ++d > monthLength(y, m)) {
+                d = 1;
+                m = m == 12 ? 1 : m + 1;
+                y += m == 1 ? 1 : 0;
+            } else if (step < 0 && --d == 0) {
+                m = m == 1 ? 12 : m - 1;
+                y -= m == 12 ? 1 : 0;
+                d = monthLength(y, m);
+            }
+        }
     }
 }
 
