@@ -122,8 +122,9 @@ bool isSystemHelpOption(const char *arg);
 // A file dragged into a terminal or a console window is typed as its path,
 // quoted as the system quotes it. True when line is quoted so, its path
 // then in path (size bytes, cut short where it does not fit). On POSIX: a
-// line that begins with a quote (after spaces) or holds a space after a
-// backslash, and is one word by the shell's quoting rules (single quotes,
+// line that begins with a quote (after spaces) or holds a backslash before
+// a character (as a terminal writes "\ ", "\(" or "\&" in a dragged
+// path), and is one word by the shell's quoting rules (single quotes,
 // double quotes, a backslash outside single quotes), the spaces around it
 // dropped; a "~/" it begins with, unquoted, stands for the home folder
 // (HOME). On Windows: a line in double quotes, the spaces around them

@@ -226,7 +226,11 @@ static void expandHome(char *path, size_t size) {
 
 bool quotedPath(const char *line, char *path, size_t size) {
     const char *word = line + strspn(line, " \t");
-    if (*word != '\'' && *word != '"' && strstr(word, "\\ ") == nullptr) {
+    // A terminal quotes a dragged path in single quotes, or puts a
+    // backslash before each character the shell would read otherwise (a
+    // space, "()'&!$[]"); a backslash at the line's end alone quotes none.
+    const char *backslash = strchr(word, '\\');
+    if (*word != '\'' && *word != '"' && (backslash == nullptr || backslash[1] == '\0')) {
         return false;
     }
     size_t n = 0;

@@ -942,6 +942,11 @@ TEST(Dialogue, RefusedInput) {
         variants.push_back(file("sub/" + name, simpleModel));
     }
     std::sort(names.begin(), names.end());
+    // A typed line of 4,096 characters, the program's limit.
+    std::string longestLine = "abcdefgh";
+    while (longestLine.size() < 4096) {
+        longestLine = "d/" + longestLine;
+    }
     std::string listed = "Error: sub/abcdefg.COF matches more than one file: " + names[0];
     for (size_t i = 1; i < 78; i++) {
         listed += ", " + names[i];
@@ -1055,6 +1060,14 @@ TEST(Dialogue, RefusedInput) {
          .err = "Error: the model name of ABCDEFGHIJKLMNOP.cof is longer than 15 characters\n",
          .status = 1,
          .after = {{"ABCDEFGHIJKLMNOP.pdb", nullptr, ""}}},
+        {.what = "a line as long as the longest path is taken whole, and refused as a path",
+         .setup = {},
+         .input = longestLine + "\n",
+         .listing = noFiles,
+         .tail = failed,
+         .err = "Error: the path " + longestLine + " is longer than 4074 characters\n",
+         .status = 1,
+         .after = {}},
         {.what = "a line longer than any path, taken up to its line end and no further",
          .setup = {},
          .input = std::string(5000, 'a') + "\nabc\n",
@@ -2445,6 +2458,9 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
     std::string slashed = top.path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     writeFile(top.path + "my w.cof", simpleModel);
+    if (!onWindows) {
+        writeFile(top.path + "m(1)&.cof", simpleModel);
+    }
     struct Row {
         std::string typed;
         std::string model; // the model file's path, up to its name's first '.', in full
@@ -2461,6 +2477,7 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
         {top.path + "v1.2" + sep + "W ", top.path + "v1.2" + sep + "W", "W", everywhere},
         {"~/v1.2/W", top.path + "v1.2/W", "W", posixOnly},
         {"~/my\\ w", top.path + "my w", "my w", posixOnly},
+        {"~/m\\(1\\)\\& ", top.path + "m(1)&", "m(1)&", posixOnly},
         {slashed + "v1.2/W", slashed + "v1.2/W", "W", windowsOnly},
         {"\\\\?\\" + top.path + "v1.2\\W", "\\\\?\\" + top.path + "v1.2\\W", "W", windowsOnly},
     };
