@@ -298,6 +298,8 @@ enum FaultPoint {
     faultWriteEntry,        // the write of the record-list entry fails
     faultWriteRecord,       // the write of a block of the record fails
     faultCrashWriting,      // the program's own fault as syncFile starts (POSIX)
+    faultAbortReplaced,     // another program sends SIGABRT the moment replaceFile has
+                            // succeeded (POSIX)
     faultPoints
 };
 #ifdef ORVMODEL_FAULTS

@@ -181,7 +181,7 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
 static const char *const faultNames[faultPoints] = {
     "syncFile",         "closeFile",         "copyPermissions", "tempNameTaken",    "syncFolder",
     "interruptWriting", "interruptReplaced", "openFolder",      "folderUnsyncable", "tempNameRace",
-    "writeEntry",       "writeRecord",       "crashWriting"};
+    "writeEntry",       "writeRecord",       "crashWriting",    "abortReplaced"};
 
 bool faultAt(FaultPoint point) {
     static bool read = false;

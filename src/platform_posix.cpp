@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 long long systemClock() {
@@ -595,9 +596,22 @@ static void crashAt(FaultPoint point) {
         *nowhere = 1;
     }
 }
+
+// Where faultAt(point), another program sends the program SIGABRT, and is
+// waited for.
+static void abortFromOutsideAt(FaultPoint point) {
+    pid_t sender = faultAt(point) ? fork() : -1;
+    if (sender == 0) {
+        kill(getppid(), SIGABRT);
+        _exit(0);
+    }
+    while (sender > 0 && waitpid(sender, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
 #else
 static void raceAt(FaultPoint, const char *) {}
 static void crashAt(FaultPoint) {}
+static void abortFromOutsideAt(FaultPoint) {}
 #endif
 
 FILE *createNewFile(const char *name, bool *taken) {
@@ -754,6 +768,7 @@ bool replaceFile(const char *tempName, const char *path) {
         held = true;
     }
     interruptAt(faultInterruptReplaced);
+    abortFromOutsideAt(faultAbortReplaced);
     return true;
 }
 
