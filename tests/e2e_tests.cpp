@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -3259,8 +3258,8 @@ TEST(CommandLine, OwnFault) {
     long long taken = 0;
     ASSERT_TRUE(waitProcess(&running, &status, &endSignal, &taken));
     EXPECT_EQ(endSignal, SIGSEGV);
-    // AddressSanitizer turns core files off.
-    if (getenv("ASAN_OPTIONS") == nullptr) {
+    // A program built with AddressSanitizer turns core files off.
+    if (readFile(faultsProgramPath).find("__asan_init") == std::string::npos) {
         EXPECT_TRUE(running.coreDumped);
     }
     EXPECT_EQ(readFile(scratch.path("m.pdb")), "an earlier database");
