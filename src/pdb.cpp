@@ -47,8 +47,11 @@ bool writeHeader(FILE *fd, const char *posModelName, int16_t version, const char
     setlong(pdbEntry.offset, pdbRecordOffset);
 
     const uint8_t gap[2] = {0, 0};
-    return fwrite(&pdbHeader, sizeof pdbHeader, 1, fd) == 1 &&
-           fwrite(&pdbEntry, sizeof pdbEntry, 1, fd) == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
+    if (fwrite(&pdbHeader, sizeof pdbHeader, 1, fd) != 1) {
+        return false;
+    }
+    size_t entryWritten = faultAt(faultWriteEntry) ? 0 : fwrite(&pdbEntry, sizeof pdbEntry, 1, fd);
+    return entryWritten == 1 && fwrite(gap, 1, sizeof gap, fd) == 2;
 }
 
 // The reader of database files.

@@ -7,6 +7,7 @@
 #ifndef ORVMODEL_PLATFORM_H
 #define ORVMODEL_PLATFORM_H
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 
@@ -121,8 +122,9 @@ bool isSystemHelpOption(const char *arg);
 // A file dragged into a terminal or a console window is typed as its path,
 // quoted as the system quotes it. True when line is quoted so, its path
 // then in path (size bytes, cut short where it does not fit). On POSIX: a
-// line that begins with a quote (after spaces) or holds a space after a
-// backslash, and is one word by the shell's quoting rules (single quotes,
+// line that begins with a quote (after spaces) or holds a backslash before
+// a character (as a terminal writes "\ ", "\(" or "\&" in a dragged
+// path), and is one word by the shell's quoting rules (single quotes,
 // double quotes, a backslash outside single quotes), the spaces around it
 // dropped; a "~/" it begins with, unquoted, stands for the home folder
 // (HOME). On Windows: a line in double quotes, the spaces around them
@@ -173,6 +175,7 @@ enum FileFailure {
     failTooLong,     // its path is too long
     failPermissions, // the replaced file's permissions could not be copied
     failTempNames,   // every name tried for the temporary file was taken
+    failOtherOwner,  // it belongs to another user, whose it is alone to replace
 };
 // Notes failure (with the system's error number, for failOther) as the
 // last; the platform files call it where the system refuses a file.
@@ -275,16 +278,28 @@ FILE *typedInput();
 // The calls of the platform layer that the test build of the program
 // (orvmodel-faults, compiled with ORVMODEL_FAULTS) can be made to fail. Its
 // environment variable ORVMODEL_FAULT names one of them (faultNames), with
-// ":N" to fail only the first N calls. The program as it ships has no such
-// build and reads no such variable: faultAt is then false, at no cost.
+// ":N" to fail only the first N calls; ORVMODEL_TRACE names a file to which
+// it adds a line for each system call that puts the database file on the
+// disk (the flushes, the rename, the folder's close, the interruptions
+// let through: traceCall). The program as it ships has no such build and
+// reads no such variable: faultAt is then false and traceCall nothing, at
+// no cost.
 enum FaultPoint {
-    faultSyncFile,          // syncFile fails
+    faultSyncFile,          // the flush of the temporary file fails
     faultCloseFile,         // closeFile fails
     faultCopyPermissions,   // copyPermissions fails
     faultTempNameTaken,     // createNewFile finds its name taken
-    faultSyncFolder,        // syncFolder fails
+    faultSyncFolder,        // the folder's flush fails
     faultInterruptWriting,  // an interruption as syncFile starts
     faultInterruptReplaced, // an interruption the moment replaceFile has succeeded
+    faultOpenFolder,        // openFolder cannot open the folder (not for want of permission)
+    faultFolderUnsyncable,  // the folder's flush is one its file system cannot do (EINVAL)
+    faultTempNameRace,      // another program makes the temporary file's name first (POSIX)
+    faultWriteEntry,        // the write of the record-list entry fails
+    faultWriteRecord,       // the write of a block of the record fails
+    faultCrashWriting,      // the program's own fault as syncFile starts (POSIX)
+    faultAbortReplaced,     // another program sends SIGABRT the moment replaceFile has
+                            // succeeded (POSIX)
     faultPoints
 };
 #ifdef ORVMODEL_FAULTS
@@ -292,12 +307,25 @@ enum FaultPoint {
 bool faultAt(FaultPoint point);
 // Interrupts the program as Ctrl-C does, where faultAt(point).
 void interruptAt(FaultPoint point);
+// Adds the line call to the trace.
+void traceCall(const char *call);
 #else
 inline bool faultAt(FaultPoint) {
     return false;
 }
 inline void interruptAt(FaultPoint) {}
+inline void traceCall(const char *) {}
 #endif
+// The result of a system call that fails with -1 and errno, as the fault
+// seam passes it on: -1 with errno set to error where point is to fail
+// (faultPoints: none), else result.
+inline int faultResult(int result, FaultPoint point, int error) {
+    if (point != faultPoints && faultAt(point)) {
+        errno = error;
+        return -1;
+    }
+    return result;
+}
 
 // The current calendar time in seconds since 1970-01-01 00:00:00 UTC.
 long long systemClock();

@@ -142,6 +142,9 @@ const char *failureReason() {
     case failTempNames:
         return "no name for its temporary file was free beside it; remove the .orvmodel-*.tmp "
                "files there, then try again";
+    case failOtherOwner:
+        return "it belongs to another user, and its folder lets only its owner replace it; copy "
+               "the model file to a folder of your own and convert it there";
     case failOther:
         break;
     }
@@ -176,8 +179,9 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
 #ifdef ORVMODEL_FAULTS
 // The names ORVMODEL_FAULT gives the points, in their order.
 static const char *const faultNames[faultPoints] = {
-    "syncFile",   "closeFile",        "copyPermissions",  "tempNameTaken",
-    "syncFolder", "interruptWriting", "interruptReplaced"};
+    "syncFile",         "closeFile",         "copyPermissions", "tempNameTaken",    "syncFolder",
+    "interruptWriting", "interruptReplaced", "openFolder",      "folderUnsyncable", "tempNameRace",
+    "writeEntry",       "writeRecord",       "crashWriting",    "abortReplaced"};
 
 bool faultAt(FaultPoint point) {
     static bool read = false;
@@ -203,5 +207,19 @@ bool faultAt(FaultPoint point) {
         left--;
     }
     return true;
+}
+
+void traceCall(const char *call) {
+    static FILE *trace = nullptr;
+    static bool opened = false;
+    if (!opened) {
+        opened = true;
+        const char *path = getenv("ORVMODEL_TRACE");
+        trace = path != nullptr ? fopen(path, "ab") : nullptr;
+    }
+    if (trace != nullptr) {
+        fprintf(trace, "%s\n", call);
+        fflush(trace);
+    }
 }
 #endif

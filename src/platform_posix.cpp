@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 long long systemClock() {
@@ -226,7 +227,11 @@ static void expandHome(char *path, size_t size) {
 
 bool quotedPath(const char *line, char *path, size_t size) {
     const char *word = line + strspn(line, " \t");
-    if (*word != '\'' && *word != '"' && strstr(word, "\\ ") == nullptr) {
+    // A terminal quotes a dragged path in single quotes, or puts a
+    // backslash before each character the shell would read otherwise (a
+    // space, "()'&!$[]"); a backslash at the line's end alone quotes none.
+    const char *backslash = strchr(word, '\\');
+    if (*word != '\'' && *word != '"' && (backslash == nullptr || backslash[1] == '\0')) {
         return false;
     }
     size_t n = 0;
@@ -454,7 +459,7 @@ static volatile sig_atomic_t tempPending = 0;
 
 // The signals that interrupt a run: every one that can be caught and whose
 // default ends the program, but SIGPIPE and SIGXFSZ, which the program
-// ignores to see a failing write itself.
+// ignores to see a failing write itself, and the signals of a fault, below.
 static const int interruptions[] = {
     SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
 #ifdef SIGPWR
@@ -467,6 +472,24 @@ static const int interruptions[] = {
     SIGPOLL, // elsewhere SIGIO is ignored by default
 #endif
 };
+
+// The signals of a fault: the system sends them when the program's own
+// code goes wrong, and abort() raises SIGABRT; another program may send
+// them too (kill -ABRT). Sent so, they interrupt a run as the others do.
+// They are never blocked, for a fault whose signal is blocked has no
+// defined end: while the interruptions are blocked, one sent is held in
+// heldFault, and let through where they are.
+static const int faults[] = {
+    SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+#ifdef SIGTRAP
+    SIGTRAP,
+#endif
+#ifdef SIGSYS
+    SIGSYS,
+#endif
+};
+static volatile sig_atomic_t faultsHeld = 0;
+static volatile sig_atomic_t heldFault = 0;
 
 // The interruptions as a set, the real-time signals among them where the
 // system has them.
@@ -482,14 +505,32 @@ static void interruptionSet(sigset_t *set) {
 #endif
 }
 
+// Only what is safe in a signal handler: the file goes where removeTemp
+// says, and the signal, back at its default, ends the program the moment
+// its handler returns.
+static void endBySignal(int signalNumber, bool removeTemp) {
+    if (removeTemp && tempPending) {
+        unlink(pendingTemp);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
 static void blockInterruptions(sigset_t *old) {
     sigset_t set;
     interruptionSet(&set);
     sigprocmask(SIG_BLOCK, &set, old);
+    faultsHeld = 1;
 }
 
+// Blocks and restores never nest: a fault signal held meanwhile ends the
+// program now, as an interruption let through does.
 static void restoreInterruptions(const sigset_t *old) {
     sigprocmask(SIG_SETMASK, old, nullptr);
+    faultsHeld = 0;
+    if (heldFault != 0) {
+        endBySignal(heldFault, true);
+    }
 }
 
 // The signal mask from before replaceFile held the interruptions.
@@ -499,19 +540,79 @@ static bool held = false;
 void releaseInterruptions() {
     if (held) {
         held = false;
+        traceCall("release");
         restoreInterruptions(&heldFrom);
     }
 }
 
-// Only what is safe in a signal handler: the file goes, and the signal,
-// back at its default, ends the program the moment this handler returns.
 static void removeTempAndEnd(int interruption) {
-    if (tempPending) {
-        unlink(pendingTemp);
-    }
-    signal(interruption, SIG_DFL);
-    raise(interruption);
+    endBySignal(interruption, true);
 }
+
+// True when the signal was sent by another program (kill, sigqueue), not
+// by the system for a fault nor by the program itself (abort).
+static bool sentFromOutside(const siginfo_t *info) {
+    bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE;
+#ifdef SI_TKILL
+    sent = sent || info->si_code == SI_TKILL;
+#endif
+    return sent && info->si_pid != getpid();
+}
+
+// A fault of the program's own ends it at once, with its core, and
+// touches nothing: its memory, the temporary file's name among it, can no
+// longer be trusted. One sent from outside is an interruption.
+static void onFault(int fault, siginfo_t *info, void *) {
+    if (sentFromOutside(info) && faultsHeld) {
+        heldFault = fault;
+        return;
+    }
+    endBySignal(fault, sentFromOutside(info));
+}
+
+// -1 with errno set to error, as a system call that fails gives.
+static int failWith(int error) {
+    errno = error;
+    return -1;
+}
+
+#ifdef ORVMODEL_FAULTS
+// Where faultAt(point), another program makes the file name first, with
+// bytes of its own.
+static void raceAt(FaultPoint point, const char *name) {
+    int other = faultAt(point) ? open(name, O_WRONLY | O_CREAT | O_EXCL, 0666) : -1;
+    if (other >= 0) {
+        const char bytes[] = "another program's file\n";
+        (void)!write(other, bytes, sizeof bytes - 1);
+        close(other);
+    }
+}
+
+// Where faultAt(point), a fault of the program's own: a write through a
+// null pointer.
+static void crashAt(FaultPoint point) {
+    if (faultAt(point)) {
+        volatile int *volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
+}
+
+// Where faultAt(point), another program sends the program SIGABRT, and is
+// waited for.
+static void abortFromOutsideAt(FaultPoint point) {
+    pid_t sender = faultAt(point) ? fork() : -1;
+    if (sender == 0) {
+        kill(getppid(), SIGABRT);
+        _exit(0);
+    }
+    while (sender > 0 && waitpid(sender, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+#else
+static void raceAt(FaultPoint, const char *) {}
+static void crashAt(FaultPoint) {}
+static void abortFromOutsideAt(FaultPoint) {}
+#endif
 
 FILE *createNewFile(const char *name, bool *taken) {
     *taken = false;
@@ -520,6 +621,7 @@ FILE *createNewFile(const char *name, bool *taken) {
     }
     sigset_t old;
     blockInterruptions(&old);
+    raceAt(faultTempNameRace, name);
     // The mode fopen gives a new file, less the umask.
     int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     *taken = fd < 0 && errno == EEXIST;
@@ -575,7 +677,13 @@ void startWriteback(FILE *stream) {
 
 bool syncFile(FILE *stream) {
     interruptAt(faultInterruptWriting);
-    return fflush(stream) == 0 && !faultAt(faultSyncFile) && fsync(fileno(stream)) == 0;
+    crashAt(faultCrashWriting);
+    if (fflush(stream) != 0) {
+        return false;
+    }
+    int synced = fsync(fileno(stream));
+    traceCall("fsync file");
+    return faultResult(synced, faultSyncFile, EIO) == 0;
 }
 
 bool closeFile(FILE *stream) {
@@ -589,25 +697,68 @@ bool openFolder(const char *path, FolderHandle *folder) {
     if (!splitPattern(path, dirName, sizeof dirName, name, sizeof name)) {
         return false;
     }
-    int fd = open(dirName, O_RDONLY | O_DIRECTORY);
+    int fd = faultAt(faultOpenFolder) ? failWith(EIO) : open(dirName, O_RDONLY | O_DIRECTORY);
     folder->handle = fd;
     // Without read permission there is no way to the folder's flush: the
     // file goes in unflushed.
     return fd >= 0 || errno == EACCES;
 }
 
+// True when the user, not root, may not replace path because it belongs
+// to another user in a folder where only the owner of a file may rename or
+// remove it (a folder of mode 1777, as /tmp), which is not the user's own.
+static bool ownedInStickyFolder(const char *path) {
+    char dirName[pathCapacity];
+    char name[sizeof(FindData::name)];
+    struct stat folder;
+    struct stat file;
+    return geteuid() != 0 && splitPattern(path, dirName, sizeof dirName, name, sizeof name) &&
+           stat(dirName, &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+           folder.st_uid != geteuid() && lstat(path, &file) == 0 && file.st_uid != geteuid();
+}
+
+// Notes why path could not be replaced, the system's error being error.
+static void noteNotReplaced(const char *path, int error) {
+    if ((error == EACCES || error == EPERM) && ownedInStickyFolder(path)) {
+        noteFailure(failOtherOwner, error);
+    } else {
+        noteFailure(failureOf(error, true), error);
+    }
+}
+
+// As on Windows, a file that may not be written is not replaced: neither
+// one the user may not write nor, as one with the read-only attribute
+// there, one whose permissions let no one write it (mode 0444), whoever
+// runs the program, root too. True where path may be replaced or is not
+// there; else its failure noted.
+static bool mayReplace(const char *path) {
+    struct stat st;
+    const mode_t writers = S_IWUSR | S_IWGRP | S_IWOTH;
+    bool noWriter = stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & writers) == 0;
+    if (!noWriter && (access(path, W_OK) == 0 || errno == ENOENT)) {
+        return true;
+    }
+    int error = noWriter ? EACCES : errno;
+    if (error == EACCES && !ownedInStickyFolder(path)) {
+        noteFailure(failReadOnly, error);
+    } else {
+        noteNotReplaced(path, error);
+    }
+    return false;
+}
+
 bool replaceFile(const char *tempName, const char *path) {
-    // As on Windows, a file that may not be written is not replaced either.
-    if (access(path, W_OK) != 0 && errno != ENOENT) {
-        noteFailure(errno == EACCES ? failReadOnly : failureOf(errno, true), errno);
+    if (!mayReplace(path)) {
         return false;
     }
     sigset_t old;
     blockInterruptions(&old);
     bool replaced = rename(tempName, path) == 0;
+    int error = errno;
+    traceCall("rename");
     if (!replaced) {
-        noteErrno(true);
         restoreInterruptions(&old);
+        noteNotReplaced(path, error);
         return false;
     }
     tempPending = 0;
@@ -617,6 +768,7 @@ bool replaceFile(const char *tempName, const char *path) {
         held = true;
     }
     interruptAt(faultInterruptReplaced);
+    abortFromOutsideAt(faultAbortReplaced);
     return true;
 }
 
@@ -626,15 +778,21 @@ bool syncFolder(FolderHandle *folder) {
     }
     int fd = static_cast<int>(folder->handle);
     folder->handle = -1;
+    int synced = fsync(fd);
+    traceCall("fsync folder");
+    synced = faultResult(faultResult(synced, faultSyncFolder, EIO), faultFolderUnsyncable, EINVAL);
     // A file system that cannot sync a folder at all says so with EINVAL:
     // there is nothing more to be done there.
-    bool synced = !faultAt(faultSyncFolder) && (fsync(fd) == 0 || errno == EINVAL);
-    return close(fd) == 0 && synced;
+    bool flushed = synced == 0 || errno == EINVAL;
+    bool closed = close(fd) == 0;
+    traceCall("close folder");
+    return closed && flushed;
 }
 
 void closeFolder(FolderHandle *folder) {
     if (folder->handle >= 0) {
         close(static_cast<int>(folder->handle));
+        traceCall("close folder");
         folder->handle = -1;
     }
 }
@@ -650,6 +808,15 @@ bool removeTempFile(const char *tempName) {
     return removed;
 }
 
+// Sets action for the signal, unless it was ignored when the program
+// started (as nohup ignores SIGHUP): that stays ignored.
+static void takeSignal(int signalNumber, const struct sigaction *action) {
+    struct sigaction before;
+    if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+        sigaction(signalNumber, action, nullptr);
+    }
+}
+
 void prepareProcess() {
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
@@ -658,11 +825,17 @@ void prepareProcess() {
     action.sa_handler = removeTempAndEnd;
     interruptionSet(&action.sa_mask);
     for (int interruption = 1; interruption < NSIG; interruption++) {
-        struct sigaction before;
-        if (sigismember(&action.sa_mask, interruption) == 1 &&
-            sigaction(interruption, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
-            sigaction(interruption, &action, nullptr);
+        if (sigismember(&action.sa_mask, interruption) == 1) {
+            takeSignal(interruption, &action);
         }
+    }
+    struct sigaction onFaults;
+    memset(&onFaults, 0, sizeof onFaults);
+    onFaults.sa_sigaction = onFault;
+    onFaults.sa_flags = SA_SIGINFO;
+    interruptionSet(&onFaults.sa_mask);
+    for (int fault : faults) {
+        takeSignal(fault, &onFaults);
     }
 }
 

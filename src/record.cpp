@@ -83,7 +83,10 @@ struct RecordOut {
 const size_t writebackSize = 1024 * 1024;
 
 static bool flushRecord(RecordOut *out, ConvertResult *result) {
-    if (out->used > 0 && fwrite(out->block, 1, out->used, out->file) != out->used) {
+    size_t written = out->used == 0              ? 0
+                     : faultAt(faultWriteRecord) ? 0
+                                                 : fwrite(out->block, 1, out->used, out->file);
+    if (written != out->used) {
         result->status = convertWriteError;
         return false;
     }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -124,7 +125,8 @@ std::string normalised(const std::string &text) {
 // sets a fault. Where another user runs it, a copy in the scratch folder,
 // which that user can reach wherever the build is.
 std::string programFor(const Scratch &scratch, const Launch &launch) {
-    const std::string &program = launch.fault.empty() ? programPath : faultsProgramPath;
+    const std::string &program =
+        launch.fault.empty() && launch.trace.empty() ? programPath : faultsProgramPath;
     if (!launch.unprivileged || !runningAsRoot()) {
         return program;
     }
@@ -947,6 +949,11 @@ TEST(Dialogue, RefusedInput) {
         variants.push_back(file("sub/" + name, simpleModel));
     }
     std::sort(names.begin(), names.end());
+    // A typed line of 4,096 characters, the program's limit.
+    std::string longestLine = "abcdefgh";
+    while (longestLine.size() < 4096) {
+        longestLine = "d/" + longestLine;
+    }
     std::string listed = "Error: sub/abcdefg.COF matches more than one file: " + names[0];
     for (size_t i = 1; i < 78; i++) {
         listed += ", " + names[i];
@@ -1060,6 +1067,14 @@ TEST(Dialogue, RefusedInput) {
          .err = "Error: the model name of ABCDEFGHIJKLMNOP.cof is longer than 15 characters\n",
          .status = 1,
          .after = {{"ABCDEFGHIJKLMNOP.pdb", nullptr, ""}}},
+        {.what = "a line as long as the longest path is taken whole, and refused as a path",
+         .setup = {},
+         .input = longestLine + "\n",
+         .listing = noFiles,
+         .tail = failed,
+         .err = "Error: the path " + longestLine + " is longer than 4074 characters\n",
+         .status = 1,
+         .after = {}},
         {.what = "a line longer than any path, taken up to its line end and no further",
          .setup = {},
          .input = std::string(5000, 'a') + "\nabc\n",
@@ -2196,6 +2211,14 @@ TEST(CommandLine, ModelFilesNamed) {
          .err = "Error: the path " + longPath + " is longer than 4074 characters\n",
          .status = 1,
          .after = {}},
+        {.what = "a folder's name longer than the file system takes: the model file is not opened",
+         .setup = {},
+         .args = {std::string(300, 'f') + "/m.cof"},
+         .out = title,
+         .err = "Error: could not open " + std::string(300, 'f') + "/m.cof: its path is too long\n",
+         .status = 1,
+         .after = {},
+         .where = posixOnly},
         {.what = "the database file would be the model file itself",
          .setup = {file("WMM.pdb", wmmModel)},
          .args = {"WMM.pdb"},
@@ -2550,6 +2573,9 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
     std::string slashed = top.path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     writeFile(top.path + "my w.cof", simpleModel);
+    if (!onWindows) {
+        writeFile(top.path + "m(1)&.cof", simpleModel);
+    }
     struct Row {
         std::string typed;
         std::string model; // the model file's path, up to its name's first '.', in full
@@ -2566,6 +2592,7 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
         {top.path + "v1.2" + sep + "W ", top.path + "v1.2" + sep + "W", "W", everywhere},
         {"~/v1.2/W", top.path + "v1.2/W", "W", posixOnly},
         {"~/my\\ w", top.path + "my w", "my w", posixOnly},
+        {"~/m\\(1\\)\\& ", top.path + "m(1)&", "m(1)&", posixOnly},
         {slashed + "v1.2/W", slashed + "v1.2/W", "W", windowsOnly},
         {"\\\\?\\" + top.path + "v1.2\\W", "\\\\?\\" + top.path + "v1.2\\W", "W", windowsOnly},
     };
@@ -2654,6 +2681,24 @@ TEST(CommandLine, PermissionsOfTheUser) {
     };
     for (const ArgCase &c : cases) {
         runArgCase(c);
+    }
+    // A file no one may write is refused whoever runs the program, root too.
+    ArgCase asThemselves =
+        row("a database file that no one may write is refused to the tests' own user",
+            {model, readable, earlier, modeOf("m.pdb", 0444), modeOf(".", 0777)},
+            "Error: could not create m.pdb: " + readOnly + "\n", {kept});
+    asThemselves.unprivileged = false;
+    runArgCase(asThemselves);
+    // In a folder of mode 1777, as /tmp, only the owner of a file may
+    // replace it, whatever its permissions: said so, not as the folder's
+    // fault. Only root can give nobody another user's file.
+    if (runningAsRoot()) {
+        runArgCase(row("a database file of another user in a folder of mode 1777",
+                       {model, readable, earlier, modeOf("m.pdb", 0666), modeOf(".", 01777)},
+                       "Error: could not create m.pdb: it belongs to another user, and its folder "
+                       "lets only its owner replace it; copy the model file to a folder of your "
+                       "own and convert it there\n",
+                       {kept}));
     }
 }
 
@@ -3098,7 +3143,10 @@ TEST(CommandLine, TemporaryFileThatCannotBeRemoved) {
 
 // Calls that fail, made to fail by the program's fault seam: the run fails
 // with one line and changes nothing, or (where the database file already
-// took its place) says so; no temporary file is left in any case.
+// took its place) says so; no temporary file is left in any case. On
+// POSIX the seam's trace shows the calls that put the file on the disk, in
+// their order: the file's flush before the rename, the folder's flush
+// after it, the folder closed, and only then an interruption let through.
 TEST(CommandLine, FailingCalls) {
     if (faultsProgramPath.empty()) {
         GTEST_SKIP() << "no program with the fault seam";
@@ -3112,22 +3160,44 @@ TEST(CommandLine, FailingCalls) {
                          // what it buffered
         std::string err;
         int status;
-        bool replaced; // the earlier database file was replaced
+        bool replaced;     // the earlier database file was replaced
+        std::string trace; // the calls traced (POSIX)
+        std::string model = simpleModel;
+        bool readOnly = false; // the earlier database file's mode is 0444
+        bool raced = false;    // another program's file of a temporary name stays as it was
+        Where where = everywhere;
     };
     const std::string written = title + closing("m", "m.pdb");
+    const std::string whole = "fsync file\nrename\nfsync folder\nclose folder\nrelease\n";
+    const std::string couldNotWrite = "Error: could not write m.pdb\n";
+    // A record of more than one 64 KiB block.
+    std::string longModel = "2025.0 LONG 01/01/25\n";
+    while (longModel.size() < 100000) {
+        longModel += "  1  0    -29380.2        0.0        5.8        0.0\n";
+    }
+    longModel += "999\n";
     const Row rows[] = {
+        {.what = "nothing fails: each flush, the folder closed, then interruptions let through",
+         .fault = "",
+         .out = written,
+         .err = "",
+         .status = 0,
+         .replaced = true,
+         .trace = whole},
         {.what = "the flush before the rename",
          .fault = "syncFile",
          .out = title,
-         .err = "Error: could not write m.pdb\n",
+         .err = couldNotWrite,
          .status = 1,
-         .replaced = false},
+         .replaced = false,
+         .trace = "fsync file\n"},
         {.what = "the close of the temporary file",
          .fault = "closeFile",
          .out = title,
-         .err = "Error: could not write m.pdb\n",
+         .err = couldNotWrite,
          .status = 1,
-         .replaced = false},
+         .replaced = false,
+         .trace = "fsync file\n"},
         {.what = "the permissions of the old file",
          .fault = "copyPermissions",
          .out = title,
@@ -3135,13 +3205,24 @@ TEST(CommandLine, FailingCalls) {
                 "the new "
                 "one\n",
          .status = 1,
-         .replaced = false},
+         .replaced = false,
+         .trace = ""},
         {.what = "a temporary name already taken: another is taken",
          .fault = "tempNameTaken:1",
          .out = written,
          .err = "",
          .status = 0,
-         .replaced = true},
+         .replaced = true,
+         .trace = whole},
+        {.what = "a temporary name another program takes first: its file is left alone",
+         .fault = "tempNameRace:1",
+         .out = written,
+         .err = "",
+         .status = 0,
+         .replaced = true,
+         .trace = whole,
+         .raced = true,
+         .where = posixOnly},
         {.what = "every temporary name taken",
          .fault = "tempNameTaken",
          .out = title,
@@ -3149,40 +3230,110 @@ TEST(CommandLine, FailingCalls) {
                 "remove "
                 "the .orvmodel-*.tmp files there, then try again\n",
          .status = 1,
-         .replaced = false},
+         .replaced = false,
+         .trace = ""},
+        {.what = "the write of the record-list entry",
+         .fault = "writeEntry",
+         .out = title,
+         .err = couldNotWrite,
+         .status = 1,
+         .replaced = false,
+         .trace = ""},
+        {.what = "the write of the record's first full block",
+         .fault = "writeRecord:1",
+         .out = title,
+         .err = couldNotWrite,
+         .status = 1,
+         .replaced = false,
+         .trace = "",
+         .model = longModel},
+        {.what = "a folder that cannot be opened, though it may be read: nothing is replaced",
+         .fault = "openFolder",
+         .out = title,
+         .err = couldNotWrite,
+         .status = 1,
+         .replaced = false,
+         .trace = "fsync file\n",
+         .where = posixOnly},
+        {.what = "a database file that may not be replaced: the folder is closed",
+         .fault = "",
+         .out = title,
+         .err = "Error: could not create m.pdb: " + readOnly + "\n",
+         .status = 1,
+         .replaced = false,
+         .trace = "fsync file\nclose folder\n",
+         .readOnly = true,
+         .where = posixOnly},
         {.what = "the folder's flush after the rename: the file is in place",
          .fault = "syncFolder",
          .out = title,
-         .err = "Error: could not write m.pdb\n",
+         .err = couldNotWrite,
          .status = 1,
-         .replaced = true},
+         .replaced = true,
+         .trace = whole},
+        {.what = "a folder its file system cannot flush: nothing more to be done",
+         .fault = "folderUnsyncable",
+         .out = written,
+         .err = "",
+         .status = 0,
+         .replaced = true,
+         .trace = whole},
         {.what = "an interruption while the file is written removes it",
          .fault = "interruptWriting",
          .out = onWindows ? title : "",
          .err = "",
          .status = interrupted,
-         .replaced = false},
+         .replaced = false,
+         .trace = ""},
         {.what = "an interruption once the file is in place waits for the closing messages",
          .fault = "interruptReplaced",
          .out = written,
          .err = "",
          .status = interrupted,
-         .replaced = true},
+         .replaced = true,
+         .trace = whole},
+        {.what = "so does SIGABRT that another program sends then",
+         .fault = "abortReplaced",
+         .out = written,
+         .err = "",
+         .status = -1,
+         .replaced = true,
+         .trace = whole,
+         .where = posixOnly},
     };
     for (const Row &row : rows) {
+        if (!runsHere(row.where)) {
+            continue;
+        }
         SCOPED_TRACE(row.what);
         Scratch scratch;
-        writeFile(scratch.path("m.cof"), simpleModel);
+        writeFile(scratch.path("m.cof"), row.model);
         writeFile(scratch.path("m.pdb"), "an earlier database");
+        if (row.readOnly) {
+            fs::permissions(scratch.path("m.pdb"), static_cast<fs::perms>(0444));
+        }
         std::set<std::string> before = entriesBelow(scratch.dir);
         Launch launch;
         launch.args = {"m.cof"};
         launch.fault = row.fault;
+        launch.trace = onWindows ? "" : scratch.io + "/trace";
         Outcome run = runProgram(scratch, "", launch);
         EXPECT_EQ(run.out, row.out);
         EXPECT_EQ(run.err, row.err);
         EXPECT_EQ(run.status, row.status);
-        EXPECT_EQ(entriesBelow(scratch.dir), before) << "a file was left behind";
+        if (!onWindows) {
+            EXPECT_EQ(readFile(scratch.io + "/trace"), row.trace);
+        }
+        std::set<std::string> after = entriesBelow(scratch.dir);
+        size_t racedFiles = 0;
+        for (const std::string &name : after) {
+            if (row.raced && name.rfind(".orvmodel-", 0) == 0 && before.insert(name).second) {
+                EXPECT_EQ(readFile(scratch.path(name)), "another program's file\n");
+                racedFiles++;
+            }
+        }
+        EXPECT_EQ(racedFiles, row.raced ? 1u : 0u);
+        EXPECT_EQ(after, before) << "a file was left behind";
         std::string db = readFile(scratch.path("m.pdb"));
         if (row.replaced) {
             EXPECT_EQ(checkDatabase(db, "m", run), simpleRecord);
@@ -3190,6 +3341,44 @@ TEST(CommandLine, FailingCalls) {
             EXPECT_EQ(db, "an earlier database");
         }
     }
+}
+
+TEST(CommandLine, OwnFault) {
+    if (onWindows || faultsProgramPath.empty()) {
+        GTEST_SKIP() << "no signals or no program with the fault seam here";
+    }
+    // A fault of the program's own (a write through a null pointer as the
+    // file is flushed) ends it at once by its signal, with its core where
+    // the system writes one, touching nothing: its memory can no longer be
+    // trusted, so the temporary file stays, as after kill -9.
+    Scratch scratch;
+    writeFile(scratch.path("m.cof"), simpleModel);
+    writeFile(scratch.path("m.pdb"), "an earlier database");
+    Launch launch;
+    launch.args = {"m.cof"};
+    launch.fault = "crashWriting";
+    launch.coreDumps = true;
+    Running running;
+    ASSERT_TRUE(startProcess(faultsProgramPath, scratch.dir, launch, scratch.io + "/stdout",
+                             scratch.io + "/stderr", &running));
+    int status = 0;
+    int endSignal = 0;
+    long long taken = 0;
+    ASSERT_TRUE(waitProcess(&running, &status, &endSignal, &taken));
+    EXPECT_EQ(endSignal, SIGSEGV);
+    // A program built with AddressSanitizer turns core files off.
+    if (readFile(faultsProgramPath).find("__asan_init") == std::string::npos) {
+        EXPECT_TRUE(running.coreDumped);
+    }
+    EXPECT_EQ(readFile(scratch.path("m.pdb")), "an earlier database");
+    size_t temporary = 0;
+    for (const std::string &name : entriesBelow(scratch.dir)) {
+        temporary += name.rfind(".orvmodel-", 0) == 0 ? 1 : 0;
+        EXPECT_TRUE(name == "m.cof" || name == "m.pdb" || name.rfind(".orvmodel-", 0) == 0 ||
+                    name.rfind("core", 0) == 0)
+            << "left behind: " << name;
+    }
+    EXPECT_EQ(temporary, 1u);
 }
 
 // A folder part of exactly n characters, through a folder d of the

@@ -26,6 +26,8 @@ struct Launch {
     bool outputClosed = false; // standard output is a pipe whose reader has gone (outPath unused)
     int ignoredSignal = 0;     // > 0: this signal is ignored when the program starts (POSIX)
     std::string fault;         // the program's environment variable ORVMODEL_FAULT, where set
+    std::string trace;         // and ORVMODEL_TRACE, the fault seam's trace file (POSIX)
+    bool coreDumps = false;    // a run a fault ends may leave a core file (POSIX)
     std::string home;          // HOME for the program where not empty (POSIX)
 };
 
@@ -43,6 +45,7 @@ struct Running {
     long long id = -1; // the process
     int input = -1;    // standard input as the harness opened it
     bool throughPipe = false;
+    bool coreDumped = false; // the signal that ended it dumped a core (POSIX)
 };
 
 // Starts program as runProcess does, without waiting for it; then
@@ -57,7 +60,8 @@ bool signalProcess(const Running &running, int signal);
 
 // The signals that interrupt a run, by their names: on POSIX every signal
 // that can be caught and whose default ends a program (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, ...), but SIGPIPE and SIGXFSZ; none elsewhere.
+// SIGHUP, SIGQUIT, ..., and sent by another program the signals of a fault,
+// SIGABRT, SIGSEGV, ...), but SIGPIPE and SIGXFSZ; none elsewhere.
 struct Interruption {
     int signal;
     const char *name;

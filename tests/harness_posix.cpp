@@ -93,9 +93,15 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
             }
         }
         // Of the open files, the three standard streams count too.
-        // No core file of a run that a signal ends: it would be left behind.
+        // No core file of a run that a signal ends, where none is asked
+        // for: it would be left behind.
+        struct rlimit core;
         if (!setLimit(RLIMIT_FSIZE, launch.fileSizeLimit) ||
-            !setLimit(RLIMIT_NOFILE, launch.openFilesLimit) || !setLimit(RLIMIT_CORE, 0)) {
+            !setLimit(RLIMIT_NOFILE, launch.openFilesLimit) || getrlimit(RLIMIT_CORE, &core) != 0) {
+            _exit(127);
+        }
+        core.rlim_cur = launch.coreDumps ? core.rlim_max : 0;
+        if (setrlimit(RLIMIT_CORE, &core) != 0) {
             _exit(127);
         }
         // The user nobody, with no groups of its own: the folder it runs in
@@ -124,6 +130,10 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
         if (!launch.home.empty() && setenv("HOME", launch.home.c_str(), 1) != 0) {
             _exit(127);
         }
+        if (launch.trace.empty() ? unsetenv("ORVMODEL_TRACE") != 0
+                                 : setenv("ORVMODEL_TRACE", launch.trace.c_str(), 1) != 0) {
+            _exit(127);
+        }
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -148,6 +158,7 @@ bool waitProcess(Running *running, int *status, int *endSignal, long long *input
     }
     *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     *endSignal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+    running->coreDumped = WIFSIGNALED(wstatus) && WCOREDUMP(wstatus);
     return true;
 }
 
@@ -185,6 +196,14 @@ std::vector<Interruption> interruptions() {
 #if defined(__linux__) && defined(SIGPOLL)
         {SIGPOLL, "SIGPOLL"},
 #endif
+        // Sent by another program (kill -SEGV), not by a fault of its own.
+        {SIGABRT, "SIGABRT"},
+        {SIGSEGV, "SIGSEGV"},
+        {SIGBUS, "SIGBUS"},
+        {SIGFPE, "SIGFPE"},
+        {SIGILL, "SIGILL"},
+        {SIGTRAP, "SIGTRAP"},
+        {SIGSYS, "SIGSYS"},
     };
 #ifdef SIGRTMIN
     signals.push_back({SIGRTMIN, "SIGRTMIN"});

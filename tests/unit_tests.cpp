@@ -2614,6 +2614,46 @@ TEST(Names, OfATypedLineAndOfAnArgument) {
          .pdbFile = "my models/WMM.pdb",
          .err = "",
          .where = posixOnly},
+        {.what = "a dragged path with a backslash before each character the shell reads",
+         .namedBy = namedByTypedLine,
+         .name = "/data/it\\'s\\(1\\)\\&\\!\\$\\[x\\].COF ",
+         .modelFile = "/data/it's(1)&!$[x].COF",
+         .modelName = "it's(1)&!$[x]",
+         .pdbFile = "/data/it's(1)&!$[x].pdb",
+         .err = "",
+         .where = posixOnly},
+        {.what = "a short one with backslashes is a path too",
+         .namedBy = namedByTypedLine,
+         .name = "v1.2/m\\(1\\)",
+         .modelFile = "v1.2/m(1).cof",
+         .modelName = "m(1)",
+         .pdbFile = "v1.2/m(1).pdb",
+         .err = "",
+         .where = posixOnly},
+        {.what = "a backslash that ends the line quotes nothing",
+         .namedBy = namedByTypedLine,
+         .name = "v1.2/m\\",
+         .modelFile = "v1.2/m\\",
+         .modelName = "v1",
+         .pdbFile = "v1.pdb",
+         .err = "",
+         .where = posixOnly},
+        {.what = "a '~' without '/' is no home folder",
+         .namedBy = namedByTypedLine,
+         .name = "~v1.2/W",
+         .modelFile = "~v1.2/W",
+         .modelName = "~v1",
+         .pdbFile = "~v1.pdb",
+         .err = "",
+         .where = posixOnly},
+        {.what = "nor is a quoted '~/'",
+         .namedBy = namedByTypedLine,
+         .name = "'~/v1.2/W'",
+         .modelFile = "~/v1.2/W.cof",
+         .modelName = "W",
+         .pdbFile = "~/v1.2/W.pdb",
+         .err = "",
+         .where = posixOnly},
         {.what = "an absolute path typed",
          .namedBy = namedByTypedLine,
          .name = "C:\\data\\WMM.COF",
@@ -2741,6 +2781,43 @@ TEST(Names, OfATypedLineAndOfAnArgument) {
             EXPECT_EQ(files.posModelName, c.modelName);
             EXPECT_EQ(files.pdbFileName, c.pdbFile);
         }
+    }
+}
+
+TEST(Names, MatchesListedAsFarAsTheyFit) {
+    if (windowsPaths()) {
+        GTEST_SKIP() << "names there match without regard to case: no two do";
+    }
+    // Every room from none to the whole list: as many whole names as fit
+    // with ", ..." after them (or "..." alone, cut to the room), else all.
+    ScratchFolder folder;
+    const std::vector<std::string> names = {"AB.cof", "Ab.cof", "aB.cof", "ab.cof"};
+    Files files;
+    for (const std::string &name : names) {
+        files.emplace_back(name, "9\n");
+    }
+    writeFiles(files);
+    std::string all = names[0];
+    for (size_t i = 1; i < names.size(); i++) {
+        all += ", " + names[i];
+    }
+    for (size_t room = 1; room <= all.size() + 2; room++) {
+        SCOPED_TRACE(std::to_string(room) + " bytes");
+        std::string expected = all.size() < room ? all : std::string("...").substr(0, room - 1);
+        std::string shown;
+        for (size_t i = 0; i < names.size() && all.size() >= room; i++) {
+            shown += (i > 0 ? ", " : "") + names[i];
+            if (shown.size() + 5 < room) {
+                expected = shown + ", ...";
+            }
+        }
+        std::vector<char> matches(room + 8, '#');
+        OpenStatus opened = openDone;
+        FILE *file = openModelFile("AB.COF", &opened, matches.data(), room);
+        EXPECT_EQ(file, nullptr);
+        EXPECT_EQ(opened, openAmbiguous);
+        EXPECT_EQ(std::string(matches.data()), expected);
+        EXPECT_EQ(std::string(matches.data() + room, 8), std::string(8, '#')) << "written past";
     }
 }
 
