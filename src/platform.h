@@ -123,12 +123,13 @@ bool isSystemHelpOption(const char *arg);
 // quoted as the system quotes it. True when line is quoted so, its path
 // then in path (size bytes, cut short where it does not fit). On POSIX: a
 // line that begins with a quote (after spaces) or holds a backslash before
-// a character (as a terminal writes "\ ", "\(" or "\&" in a dragged
-// path), and is one word by the shell's quoting rules (single quotes,
-// double quotes, a backslash outside single quotes), the spaces around it
-// dropped; a "~/" it begins with, unquoted, stands for the home folder
-// (HOME). On Windows: a line in double quotes, the spaces around them
-// dropped, and a backslash a folder separator.
+// a character the shell reads otherwise (as a terminal writes "\ ", "\("
+// or "\&" in a dragged path; "sub\abc" is no such line), and is one word
+// by the shell's quoting rules (single quotes, double quotes, a backslash
+// outside single quotes), the spaces around it dropped; a "~/" it begins
+// with, unquoted, stands for the home folder (HOME). On Windows: a line in
+// double quotes, the spaces around them dropped, and a backslash a folder
+// separator.
 bool quotedPath(const char *line, char *path, size_t size);
 // True when path is absolute: on Windows a drive letter and ":\" or ":/",
 // or a leading "\\"; on POSIX a leading '/' or "~/". fullPath (size

@@ -225,13 +225,28 @@ static void expandHome(char *path, size_t size) {
     path[homeLen + restLen] = '\0';
 }
 
+// True when text holds a backslash before a character that the shell
+// reads otherwise, as a terminal escapes it in a dragged path (and as
+// printf %q writes it).
+static bool escapesShellCharacter(const char *text) {
+    for (const char *p = strchr(text, '\\'); p != nullptr; p = strchr(p + 2, '\\')) {
+        if (p[1] == '\0') {
+            return false;
+        }
+        if (strchr(" \t!\"#$&'()*,;<=>?[\\]^`{|}~", p[1]) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool quotedPath(const char *line, char *path, size_t size) {
     const char *word = line + strspn(line, " \t");
     // A terminal quotes a dragged path in single quotes, or puts a
     // backslash before each character the shell would read otherwise (a
-    // space, "()'&!$[]"); a backslash at the line's end alone quotes none.
-    const char *backslash = strchr(word, '\\');
-    if (*word != '\'' && *word != '"' && (backslash == nullptr || backslash[1] == '\0')) {
+    // space, "()'&!$[]"). A backslash before any other character, or at
+    // the line's end, quotes nothing: sub\abc is a name of its own.
+    if (*word != '\'' && *word != '"' && !escapesShellCharacter(word)) {
         return false;
     }
     size_t n = 0;
