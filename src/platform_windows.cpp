@@ -829,9 +829,12 @@ bool syncFile(FILE *stream) {
     return fflush(stream) == 0 && !faultAt(faultSyncFile) && _commit(_fileno(stream)) == 0;
 }
 
-// Why a file could not be replaced: where the system only says that access
-// was denied, a file another program holds open without letting it go (an
-// install tool reading it) is told by trying to open it for deletion.
+// Why a file could not be replaced. The system only says that access was
+// denied, but the folder took the temporary file just now, so it may be
+// written: where the file may be opened for deletion, another program holds
+// it open, letting it be deleted (a backup or a sync tool, an editor, another
+// run writing it) or not (an install tool reading it), and it is in use.
+// Only a file that may not be deleted at all is the folder's refusal.
 static void noteReplaceError(DWORD error, const WideName *path) {
     if (error == ERROR_ACCESS_DENIED) {
         HANDLE file =
@@ -839,6 +842,7 @@ static void noteReplaceError(DWORD error, const WideName *path) {
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
+            error = ERROR_SHARING_VIOLATION;
         } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
             error = ERROR_SHARING_VIOLATION;
         }

@@ -220,7 +220,18 @@ std::string checkDatabase(const std::string &db, const std::string &name, const 
 
 // One file system entry made before a run.
 struct Entry {
-    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes, socket, mode, held } kind;
+    enum Kind {
+        file,
+        readOnlyFile,
+        directory,
+        fifo,
+        symlink,
+        attributes,
+        socket,
+        mode,
+        held,       // a file held open, shared with no other program
+        heldShared, // a file held open, letting others read, write and delete it
+    } kind;
     std::string path;
     std::string content;            // a file's bytes, or a link's target
     unsigned windowsAttributes = 0; // for attributes: a file given these
@@ -304,8 +315,9 @@ void makeEntry(const std::string &p, const Entry &e) {
         ASSERT_FALSE(error) << p;
         break;
     case Entry::held: // until releaseHeldFiles, once the program has run
+    case Entry::heldShared:
         writeFile(p, e.content);
-        ASSERT_TRUE(holdFile(p)) << p;
+        ASSERT_TRUE(holdFile(p, e.kind == Entry::heldShared)) << p;
         break;
     }
 }
@@ -1278,6 +1290,18 @@ TEST(Dialogue, RefusedInput) {
          .where = windowsOnly},
         {.what = "a database file held open by another program is kept",
          .setup = {file("m.cof", simpleModel), {Entry::held, "m.pdb", "an earlier database"}},
+         .input = "m\n",
+         .listing = "\tm.cof\n",
+         .tail = failed,
+         .err =
+             "Error: could not create m.pdb: it is in use by another program (the install tool may "
+             "hold it); close that program, then try again\n",
+         .status = 1,
+         .after = {{"m.pdb", nullptr, "an earlier database", true}},
+         .where = windowsOnly},
+        {.what = "a database file held open by a program that lets it be deleted is in use, not "
+                 "in a folder that may not be written",
+         .setup = {file("m.cof", simpleModel), {Entry::heldShared, "m.pdb", "an earlier database"}},
          .input = "m\n",
          .listing = "\tm.cof\n",
          .tail = failed,

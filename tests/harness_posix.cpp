@@ -245,7 +245,7 @@ bool setAttributes(const std::string &, unsigned) {
 }
 
 // Files here are shared whoever has them open.
-bool holdFile(const std::string &) {
+bool holdFile(const std::string &, bool) {
     return false;
 }
 

@@ -169,9 +169,10 @@ bool setOwner(const std::string &, long, long) {
 
 static std::vector<HANDLE> heldFiles;
 
-bool holdFile(const std::string &path) {
-    HANDLE file = CreateFileW(fsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+bool holdFile(const std::string &path, bool sharingAll) {
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileW(fsPath(path).c_str(), GENERIC_READ, sharingAll ? all : 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
