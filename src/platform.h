@@ -275,7 +275,8 @@ FILE *typedInput();
 // The calls of the platform layer that the test build of the program
 // (orvmodel-faults, compiled with ORVMODEL_FAULTS) can be made to fail. Its
 // environment variable ORVMODEL_FAULT names one of them (faultNames), with
-// ":N" to fail only the first N calls. The program as it ships has no such
+// ":N" to fail only the first N calls, or several separated by ','
+// ("interruptReplaced,slowConsole"). The program as it ships has no such
 // build and reads no such variable: faultAt is then false, at no cost.
 enum FaultPoint {
     faultSyncFile,          // syncFile fails
@@ -285,6 +286,7 @@ enum FaultPoint {
     faultSyncFolder,        // syncFolder fails
     faultInterruptWriting,  // an interruption as syncFile starts
     faultInterruptReplaced, // an interruption the moment replaceFile has succeeded
+    faultSlowConsole,       // the console takes its time to show each piece (Windows)
     faultPoints
 };
 #ifdef ORVMODEL_FAULTS

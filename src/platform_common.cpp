@@ -176,31 +176,35 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
 #ifdef ORVMODEL_FAULTS
 // The names ORVMODEL_FAULT gives the points, in their order.
 static const char *const faultNames[faultPoints] = {
-    "syncFile",   "closeFile",        "copyPermissions",  "tempNameTaken",
-    "syncFolder", "interruptWriting", "interruptReplaced"};
+    "syncFile",   "closeFile",        "copyPermissions",   "tempNameTaken",
+    "syncFolder", "interruptWriting", "interruptReplaced", "slowConsole"};
+
+// The points ORVMODEL_FAULT names, "NAME" or "NAME:N", separated by ','.
+static void readFaults(long *left) {
+    for (const char *p = getenv("ORVMODEL_FAULT"); p != nullptr;) {
+        size_t len = strcspn(p, ":,");
+        for (int i = 0; i < faultPoints; i++) {
+            if (strlen(faultNames[i]) == len && strncmp(p, faultNames[i], len) == 0) {
+                left[i] = p[len] == ':' ? strtol(p + len + 1, nullptr, 10) : -1;
+            }
+        }
+        p = strchr(p, ',');
+        p = p != nullptr ? p + 1 : nullptr;
+    }
+}
 
 bool faultAt(FaultPoint point) {
     static bool read = false;
-    static int chosen = -1;
-    static long left = -1; // calls still to fail; -1: every one
+    static long left[faultPoints] = {}; // calls still to fail at each point; -1: every one
     if (!read) {
         read = true;
-        const char *fault = getenv("ORVMODEL_FAULT");
-        size_t len = fault != nullptr ? strcspn(fault, ":") : 0;
-        for (int i = 0; fault != nullptr && i < faultPoints; i++) {
-            if (strlen(faultNames[i]) == len && strncmp(fault, faultNames[i], len) == 0) {
-                chosen = i;
-            }
-        }
-        if (chosen >= 0 && fault[len] == ':') {
-            left = strtol(fault + len + 1, nullptr, 10);
-        }
+        readFaults(left);
     }
-    if (static_cast<int>(point) != chosen || left == 0) {
+    if (left[point] == 0) {
         return false;
     }
-    if (left > 0) {
-        left--;
+    if (left[point] > 0) {
+        left[point]--;
     }
     return true;
 }

@@ -429,6 +429,9 @@ Entry modeOf(const std::string &path, unsigned bits) {
 
 // Why a database file that is read-only is not replaced, and what to do.
 const std::string readOnly = "it is read-only; make it writable or delete it, then try again";
+// Why a database file that another program holds open is not replaced.
+const std::string heldOpen = "it is in use by another program (the install tool may hold it); "
+                             "close that program, then try again";
 
 const std::string simpleModel =
     "2025.0 SMALL 01/01/25\n  1  0  -1.5  0.0  0.1  0.0\n  1  1  2.5  -3.5  0.0  0.1\n9999\n";
@@ -1293,9 +1296,7 @@ TEST(Dialogue, RefusedInput) {
          .input = "m\n",
          .listing = "\tm.cof\n",
          .tail = failed,
-         .err =
-             "Error: could not create m.pdb: it is in use by another program (the install tool may "
-             "hold it); close that program, then try again\n",
+         .err = "Error: could not create m.pdb: " + heldOpen + "\n",
          .status = 1,
          .after = {{"m.pdb", nullptr, "an earlier database", true}},
          .where = windowsOnly},
@@ -1305,9 +1306,7 @@ TEST(Dialogue, RefusedInput) {
          .input = "m\n",
          .listing = "\tm.cof\n",
          .tail = failed,
-         .err =
-             "Error: could not create m.pdb: it is in use by another program (the install tool may "
-             "hold it); close that program, then try again\n",
+         .err = "Error: could not create m.pdb: " + heldOpen + "\n",
          .status = 1,
          .after = {{"m.pdb", nullptr, "an earlier database", true}},
          .where = windowsOnly},
@@ -3041,6 +3040,9 @@ TEST(CommandLine, FailingCalls) {
         bool replaced; // the earlier database file was replaced
     };
     const std::string written = title + closing("m", "m.pdb");
+    const std::string noTempName =
+        "Error: could not create m.pdb: no name for its temporary file was free beside it; remove "
+        "the .orvmodel-*.tmp files there, then try again\n";
     const Row rows[] = {
         {.what = "the flush before the rename",
          .fault = "syncFile",
@@ -3071,9 +3073,7 @@ TEST(CommandLine, FailingCalls) {
         {.what = "every temporary name taken",
          .fault = "tempNameTaken",
          .out = title,
-         .err = "Error: could not create m.pdb: no name for its temporary file was free beside it; "
-                "remove "
-                "the .orvmodel-*.tmp files there, then try again\n",
+         .err = noTempName,
          .status = 1,
          .replaced = false},
         {.what = "the folder's flush after the rename: the file is in place",
@@ -3082,6 +3082,12 @@ TEST(CommandLine, FailingCalls) {
          .err = "Error: could not write m.pdb\n",
          .status = 1,
          .replaced = true},
+        {.what = "faults named in a list: the folder's flush never, every temporary name",
+         .fault = "syncFolder:0,tempNameTaken",
+         .out = title,
+         .err = noTempName,
+         .status = 1,
+         .replaced = false},
         {.what = "an interruption while the file is written removes it",
          .fault = "interruptWriting",
          .out = onWindows ? title : "",
