@@ -45,10 +45,11 @@ static bool modelNameShown(const char *name, size_t len, size_t *shownLen, FILE 
 }
 
 // The model file a path names: the path, with ".cof" appended when its
-// base name holds no '.'. False when that does not fit in size.
-static bool modelFileOf(const char *path, char *modelFileName, size_t size) {
+// base name holds no '.' and is not the whole name of a file a pattern
+// matched. False when that does not fit in size.
+static bool modelFileOf(const char *path, bool wholeName, char *modelFileName, size_t size) {
     int n = snprintf(modelFileName, size, "%s%s", path,
-                     strchr(baseName(path), '.') == nullptr ? ".cof" : "");
+                     !wholeName && strchr(baseName(path), '.') == nullptr ? ".cof" : "");
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
@@ -122,7 +123,7 @@ static bool typedModelFileFound(const char *line) {
     static char path[typedPathCapacity];
     static char modelFileName[typedPathCapacity + 4];
     if (typedPath(line, path, sizeof path)) {
-        if (!modelFileOf(path, modelFileName, sizeof modelFileName)) {
+        if (!modelFileOf(path, false, modelFileName, sizeof modelFileName)) {
             return false;
         }
     } else {
@@ -167,12 +168,12 @@ bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files, FI
 // only when its base name holds no '.'; the model name is the base name up
 // to its first '.', and the database file is written in the model file's
 // own folder.
-bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err) {
+bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err, bool wholeName) {
     if (namesStream(arg, err)) {
         return false;
     }
     size_t folderLen = static_cast<size_t>(baseName(arg) - arg);
-    bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
+    bool fits = modelFileOf(arg, wholeName, files->modelFileName, sizeof files->modelFileName);
     // A file named by its short name is named after its long one.
     static char base[pathCapacity];
     bool cut = false;
@@ -285,7 +286,7 @@ bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
             // file the lookup opens for it (found in another letter case, by
             // its short name).
             static char modelFileName[pathCapacity];
-            if (modelFileOf(path, modelFileName, sizeof modelFileName) &&
+            if (modelFileOf(path, named.paths != nullptr, modelFileName, sizeof modelFileName) &&
                 !addNote(models, modelFileIdentity, modelFileName, modelFileName, nullptr)) {
                 return false;
             }

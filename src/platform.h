@@ -42,7 +42,9 @@ void findClose(FindHandle *search);
 bool matchesPattern(const char *pattern, const char *name);
 // The same by the rule of Windows' own matching (its dir): a '?' never
 // stands for a '.', and where the name has a '.' or has ended it stands for
-// nothing, so that "WMM?.COF" matches "WMM.COF".
+// nothing, so that "WMM?.COF" matches "WMM.COF"; a '.' before a '*', a '?'
+// or the pattern's end matches the end of a name too, so that "*.*" and
+// "noext.*" match "noext"; and "*." matches the names without a '.'.
 bool matchesWindowsPattern(const char *pattern, const char *name);
 // Two names equal without regard to the case of ASCII letters.
 bool equalWithoutCase(const char *a, const char *b);

@@ -20,8 +20,12 @@ bool equalWithoutCase(const char *a, const char *b) {
 
 // Iterative wildcard match: on a mismatch after a '*', let that '*' swallow
 // one more character and try again. By the Windows rule a '?' takes no '.':
-// where the name has a '.' or has ended, it stands for nothing.
+// where the name has a '.' or has ended, it stands for nothing; a '.' before
+// a '*', a '?' or the pattern's end stands for nothing where the name has
+// ended ("noext.*" and "*.*" match "noext"); and a '*' before a '.' never
+// swallows the name's last '.' ("*." matches only names without one).
 static bool matchWildcards(const char *pattern, const char *name, bool windowsRule) {
+    const char *lastDot = strrchr(name, '.');
     const char *star = nullptr;
     const char *resume = nullptr;
     for (;;) {
@@ -29,6 +33,9 @@ static bool matchWildcards(const char *pattern, const char *name, bool windowsRu
             star = pattern++;
             resume = name;
         } else if (*pattern == '?' && windowsRule && (*name == '.' || *name == '\0')) {
+            pattern++;
+        } else if (*pattern == '.' && windowsRule && *name == '\0' &&
+                   (pattern[1] == '*' || pattern[1] == '?' || pattern[1] == '\0')) {
             pattern++;
         } else if (*pattern == '?' && *name != '\0') {
             // One character: a UTF-8 sequence whole.
@@ -42,7 +49,8 @@ static bool matchWildcards(const char *pattern, const char *name, bool windowsRu
             name++;
         } else if (*pattern == '\0' && *name == '\0') {
             return true;
-        } else if (star != nullptr && *resume != '\0') {
+        } else if (star != nullptr && *resume != '\0' &&
+                   !(windowsRule && star[1] == '.' && resume == lastDot)) {
             pattern = star + 1;
             name = ++resume;
         } else {
