@@ -24,8 +24,10 @@ struct ModelFiles {
 
 // The names of the line typed at the prompt, the len bytes at typedLine
 // (no NUL among them, its line end gone). A path as a file dragged into the
-// window types it (quotedPath, absolutePath), or a line longer than 19
-// characters, is a file named on the command line (namesFromArgument).
+// window types it (quotedPath, absolutePath), a model file named by its
+// short name (Windows), or a line longer than 19 characters, is a file
+// named on the command line (namesFromArgument); a line whose quotes leave
+// it no name is refused (typedQuotesFault).
 // Any other line follows the dialogue's rules: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb". Where

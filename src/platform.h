@@ -130,11 +130,24 @@ bool isSystemHelpOption(const char *arg);
 // (HOME). On Windows: a line in double quotes, the spaces around them
 // dropped, and a backslash a folder separator.
 bool quotedPath(const char *line, char *path, size_t size);
-// True when path is absolute: on Windows a drive letter and ":\" or ":/",
-// or a leading "\\"; on POSIX a leading '/' or "~/". fullPath (size
-// bytes, cut short where it does not fit) then holds it, on POSIX a "~/"
-// the home folder (HOME) where that is set.
+// True when path is absolute, a path that does not start from the current
+// folder: on Windows a drive letter and ':' ("C:\models\WMM.COF", and
+// "c:wmm" from that drive's own current folder), a leading '\' or '/' (from
+// the current drive's root, or "\\" a server's share); on POSIX a leading
+// '/' or "~/". fullPath (size bytes, cut short where it does not fit) then
+// holds it, on POSIX a "~/" the home folder (HOME) where that is set.
 bool absolutePath(const char *path, char *fullPath, size_t size);
+// What is wrong with the quotes of a typed line that quotedPath does not
+// take, where they leave it no name: on Windows, a line that begins with a
+// '"' (after spaces) but does not end with one ('"' is in no name there), or
+// one that begins with a single quote and holds a ':', which would name a
+// stream (Windows quotes a path in double quotes alone). Never on POSIX.
+enum QuotesFault {
+    quotesSound,
+    quoteUnclosed, // a '"' that begins the line ends nothing
+    quoteSingle,   // a path in single quotes
+};
+QuotesFault typedQuotesFault(const char *line);
 
 enum OpenStatus {
     openDone,

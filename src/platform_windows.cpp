@@ -672,12 +672,23 @@ bool quotedPath(const char *line, char *path, size_t size) {
 bool absolutePath(const char *path, char *fullPath, size_t size) {
     char drive = static_cast<char>(path[0] | 0x20);
     bool absolute =
-        (drive >= 'a' && drive <= 'z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-        (path[0] == '\\' && path[1] == '\\');
+        (drive >= 'a' && drive <= 'z' && path[1] == ':') || path[0] == '\\' || path[0] == '/';
     if (absolute) {
         snprintf(fullPath, size, "%s", path);
     }
     return absolute;
+}
+
+QuotesFault typedQuotesFault(const char *line) {
+    const char *first = line + strspn(line, " ");
+    size_t last = strlen(first);
+    while (last > 0 && first[last - 1] == ' ') {
+        last--;
+    }
+    if (first[0] == '"' && (last < 2 || first[last - 1] != '"')) {
+        return quoteUnclosed;
+    }
+    return first[0] == '\'' && strchr(first, ':') != nullptr ? quoteSingle : quotesSound;
 }
 
 // The names Windows keeps for its devices in every folder, with or without

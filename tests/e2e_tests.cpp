@@ -1270,6 +1270,43 @@ TEST(Dialogue, RefusedInput) {
          .status = 1,
          .after = {{"WMM.COF", nullptr, wmmModel, true}, {"WMM.pdb", nullptr, ""}},
          .where = windowsOnly},
+        {.what = "a path whose double quote is not closed: the quote is at fault, not a stream",
+         .setup = {file("WMM.COF", wmmModel)},
+         .input = "\"C:\\WMM.COF\n",
+         .listing = "\tWMM.COF\n",
+         .tail = failed,
+         .err = "Error: the line typed begins with a double quote but does not end with one\n",
+         .status = 1,
+         .after = {{"WMM.pdb", nullptr, ""}},
+         .where = windowsOnly},
+        {.what = "a path in single quotes: the quotes are at fault, not a stream",
+         .setup = {file("WMM.COF", wmmModel)},
+         .input = " 'C:\\WMM.COF' \n",
+         .listing = "\tWMM.COF\n",
+         .tail = failed,
+         .err = "Error: the line typed begins with a single quote, which quotes no path on "
+                "Windows; type the path in double quotes or without them\n",
+         .status = 1,
+         .after = {{"WMM.pdb", nullptr, ""}},
+         .where = windowsOnly},
+        {.what = "a name that begins with a single quote is a name",
+         .setup = {file("'s.cof", simpleModel)},
+         .input = "'s\n",
+         .listing = "\t's.cof\n",
+         .tail = closing("'s", "'s.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"'s.pdb", "'s", simpleRecord}}},
+        // Wine makes M_LL~XLA.COF the short name of M\xC3\xBCller.cof.
+        {.what = "a model file typed by its short name is named after its long name",
+         .setup = {file("M\xC3\xBCller.cof", simpleModel)},
+         .input = "M_LL~XLA.COF\n",
+         .listing = "\tM\xC3\xBCller.cof\n",
+         .tail = closing("M\xC3\xBCller", "M\xC3\xBCller.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"M\xC3\xBCller.pdb", "M\xFCller", simpleRecord}},
+         .where = windowsOnly},
         {.what = "a read-only database file is kept",
          .setup = {file("m.cof", simpleModel),
                    {Entry::attributes, "m.pdb", "an earlier database", 0x01}},
@@ -2493,11 +2530,14 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
     std::string slashed = top.path;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     writeFile(top.path + "my w.cof", simpleModel);
+    // The drive of both folders, as "c:" (Windows).
+    const std::string drive = {static_cast<char>(tolower(top.path[0])), ':'};
     struct Row {
         std::string typed;
         std::string model; // the model file's path, up to its name's first '.', in full
         std::string name;
         Where where;
+        std::string disk = ""; // the database file's path for the tests, where not model's
     } rows[] = {
         {"\"" + folder + "WMM.COF\"", folder + "WMM", "WMM", everywhere},
         {" \"" + folder + "WMM.COF\" \r", folder + "WMM", "WMM", everywhere},
@@ -2511,6 +2551,12 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
         {"~/my\\ w", top.path + "my w", "my w", posixOnly},
         {slashed + "v1.2/W", slashed + "v1.2/W", "W", windowsOnly},
         {"\\\\?\\" + top.path + "v1.2\\W", "\\\\?\\" + top.path + "v1.2\\W", "W", windowsOnly},
+        // From the drive's root, and on the drive from its current folder,
+        // the program's (Windows; Wine takes a leading '/' for the root of
+        // its own system's files).
+        {top.path.substr(2) + "v1.2\\W", top.path.substr(2) + "v1.2\\W", "W", windowsOnly,
+         top.path + "v1.2\\W.pdb"},
+        {drive + "j. doe\\WMM.COF", drive + "j. doe\\WMM", "WMM", windowsOnly, folder + "WMM.pdb"},
     };
     std::set<std::string> before = entriesBelow(scratch.dir);
     std::set<std::string> topBefore = entriesBelow(top.path);
@@ -2519,7 +2565,7 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
             continue;
         }
         SCOPED_TRACE(row.typed);
-        if (row.model.find("j. doe") == std::string::npos) {
+        if (row.model.find("j. doe") == std::string::npos || !row.disk.empty()) {
             ASSERT_LE(row.typed.size(), 19u) << "the dialogue's rules would not apply";
         }
         Launch launch;
@@ -2529,7 +2575,7 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
         // The file on the disk, read through the tests' own full paths.
-        std::string db = row.model + ".pdb";
+        std::string db = row.disk.empty() ? row.model + ".pdb" : row.disk;
         if (db.compare(0, 4, "\\\\?\\") == 0) {
             db.erase(0, 4);
         }
