@@ -161,7 +161,7 @@ static size_t writeConsoleText(const unsigned char *text, size_t len, bool all) 
                                                  static_cast<int>(whole), wide, 4096 + 4);
     for (int done = 0; done < count;) {
         if (slowConsole) {
-            Sleep(300);
+            Sleep(100);
         }
         DWORD written = 0;
         if (!WriteConsoleW(consoleOut, wide + done, static_cast<DWORD>(count - done), &written,
