@@ -165,24 +165,9 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, Launch laun
 
 // Every entry below dir, as paths relative to it.
 std::set<std::string> entriesBelow(const std::string &dir) {
-    std::set<std::string> names;
-    std::error_code error;
-    fs::path root = fsPath(dir);
-    // The part below root is cut off as text: MinGW's library finds no path
-    // relative to one in the "\\?\" form, and would give every entry as "".
-    std::u8string prefix = root.generic_u8string();
-    if (prefix.empty() || prefix.back() != u8'/') {
-        prefix += u8'/';
-    }
-    for (auto it = fs::recursive_directory_iterator(root, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::u8string path = it->path().generic_u8string();
-        EXPECT_EQ(path.compare(0, prefix.size(), prefix), 0)
-            << utf8(path) << " is not below " << dir;
-        names.insert(utf8(path.substr(std::min(prefix.size(), path.size()))));
-    }
-    EXPECT_FALSE(error) << dir << " could not be listed";
-    return names;
+    std::vector<std::string> names;
+    EXPECT_TRUE(listTree(dir, &names)) << dir << " could not be listed";
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 // Every entry below dir with its type, links not followed.

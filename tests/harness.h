@@ -101,5 +101,9 @@ FILE *openFile(const std::string &path, const char *mode);
 
 // Removes a scratch folder and all it holds, read-only files included.
 bool removeTree(const std::string &dir);
+// Every entry below dir (links not followed), each a path relative to it
+// in UTF-8 with '/' between its parts, put in names; false when a folder
+// among them could not be listed whole.
+bool listTree(const std::string &dir, std::vector<std::string> *names);
 
 #endif

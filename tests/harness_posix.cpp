@@ -263,6 +263,17 @@ FILE *openFile(const std::string &path, const char *mode) {
     return fopen(path.c_str(), mode);
 }
 
+bool listTree(const std::string &dir, std::vector<std::string> *names) {
+    std::error_code error;
+    std::filesystem::path root = fsPath(dir);
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::u8string name = it->path().lexically_relative(root).generic_u8string();
+        names->push_back(std::string(name.begin(), name.end()));
+    }
+    return !error;
+}
+
 bool removeTree(const std::string &dir) {
     // A folder that may not be written keeps what it holds.
     std::error_code error;
