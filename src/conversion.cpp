@@ -191,8 +191,9 @@ static bool writeDatabase(const ModelFiles *files, FILE *inFile, TextFile *model
 // with the names, before 2: the rules after it look at the path it makes.
 bool convertModelFile(const char *name, NamedBy namedBy, const RunNotes *notes, ModelFiles *files,
                       FILE *err) {
-    bool named = namedBy == namedByArgument ? namesFromArgument(name, files, err)
-                                            : namesFromTypedLine(name, strlen(name), files, err);
+    bool named = namedBy == namedByTypedLine
+                     ? namesFromTypedLine(name, strlen(name), files, err)
+                     : namesFromArgument(name, files, err, namedBy == namedByMatch);
     if (!named || (notes->written != nullptr && writtenBefore(files, notes->written, err)) ||
         (notes->models != nullptr && overwritesModelFile(files, notes->models, err))) {
         return false;

@@ -13,7 +13,8 @@
 
 // How the model file of a conversion is named.
 enum NamedBy {
-    namedByArgument,  // a file named on the command line (or one a pattern there matched)
+    namedByArgument,  // a file named on the command line
+    namedByMatch,     // a file a pattern on the command line matched, by its whole name
     namedByTypedLine, // the line typed at the prompt, its line end gone and no NUL in it
 };
 

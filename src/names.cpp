@@ -45,10 +45,11 @@ static bool modelNameShown(const char *name, size_t len, size_t *shownLen, FILE 
 }
 
 // The model file a path names: the path, with ".cof" appended when its
-// base name holds no '.'. False when that does not fit in size.
-static bool modelFileOf(const char *path, char *modelFileName, size_t size) {
+// base name holds no '.' and is not the whole name of a file a pattern
+// matched. False when that does not fit in size.
+static bool modelFileOf(const char *path, bool wholeName, char *modelFileName, size_t size) {
     int n = snprintf(modelFileName, size, "%s%s", path,
-                     strchr(baseName(path), '.') == nullptr ? ".cof" : "");
+                     !wholeName && strchr(baseName(path), '.') == nullptr ? ".cof" : "");
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
@@ -103,16 +104,30 @@ const size_t typedMax = 19;
 // program handles is refused as such by namesFromArgument.
 const size_t typedPathCapacity = pathCapacity + 2;
 
+// True when the model file the dialogue's rules make of the typed line is
+// named by its short name (Windows): it would not be named after its long
+// name, as on the command line.
+static bool namesByShortName(const char *line) {
+    static char modelFileName[typedPathCapacity + 4];
+    static char longName[typedPathCapacity + 4];
+    int n = snprintf(modelFileName, sizeof modelFileName, "%s%s", line,
+                     strchr(line, '.') == nullptr ? ".cof" : "");
+    return n >= 0 && static_cast<size_t>(n) < sizeof modelFileName &&
+           longBaseName(modelFileName, longName, sizeof longName) &&
+           strcmp(longName, baseName(modelFileName)) != 0;
+}
+
 // True when the typed line is taken as a file named on the command line:
-// a path as a file dragged into the window types it, or a line too long for
-// the dialogue's rules; path then holds the path (cut short where it is
-// longer than any the program handles), else the line as it is.
+// a path as a file dragged into the window types it, an absolute one, a
+// model file named by its short name, or a line too long for the
+// dialogue's rules; path then holds the path (cut short where it is longer
+// than any the program handles), else the line as it is.
 static bool typedPath(const char *line, char *path, size_t size) {
     if (quotedPath(line, path, size) || absolutePath(line, path, size)) {
         return true;
     }
     snprintf(path, size, "%s", line);
-    return characterCount(line) > typedMax;
+    return characterCount(line) > typedMax || namesByShortName(line);
 }
 
 // True when the model file the typed line names is there: found, even if
@@ -122,7 +137,7 @@ static bool typedModelFileFound(const char *line) {
     static char path[typedPathCapacity];
     static char modelFileName[typedPathCapacity + 4];
     if (typedPath(line, path, sizeof path)) {
-        if (!modelFileOf(path, modelFileName, sizeof modelFileName)) {
+        if (!modelFileOf(path, false, modelFileName, sizeof modelFileName)) {
             return false;
         }
     } else {
@@ -139,6 +154,15 @@ static bool typedModelFileFound(const char *line) {
 }
 
 bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files, FILE *err) {
+    QuotesFault quotes = typedQuotesFault(typedLine);
+    if (quotes != quotesSound) {
+        fprintf(err, quotes == quoteUnclosed
+                         ? "Error: the line typed begins with a double quote but does not end "
+                           "with one\n"
+                         : "Error: the line typed begins with a single quote, which quotes no "
+                           "path on Windows; type the path in double quotes or without them\n");
+        return false;
+    }
     // Spaces around a name are hard to see: where the model file the line
     // names is not there and the one it names without them is, that one
     // is taken, as a name found in another letter case is.
@@ -167,12 +191,12 @@ bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files, FI
 // only when its base name holds no '.'; the model name is the base name up
 // to its first '.', and the database file is written in the model file's
 // own folder.
-bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err) {
+bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err, bool wholeName) {
     if (namesStream(arg, err)) {
         return false;
     }
     size_t folderLen = static_cast<size_t>(baseName(arg) - arg);
-    bool fits = modelFileOf(arg, files->modelFileName, sizeof files->modelFileName);
+    bool fits = modelFileOf(arg, wholeName, files->modelFileName, sizeof files->modelFileName);
     // A file named by its short name is named after its long one.
     static char base[pathCapacity];
     bool cut = false;
@@ -285,7 +309,7 @@ bool noteModelFiles(char *const *files, int count, NotedFiles *models) {
             // file the lookup opens for it (found in another letter case, by
             // its short name).
             static char modelFileName[pathCapacity];
-            if (modelFileOf(path, modelFileName, sizeof modelFileName) &&
+            if (modelFileOf(path, named.paths != nullptr, modelFileName, sizeof modelFileName) &&
                 !addNote(models, modelFileIdentity, modelFileName, modelFileName, nullptr)) {
                 return false;
             }

@@ -24,8 +24,10 @@ struct ModelFiles {
 
 // The names of the line typed at the prompt, the len bytes at typedLine
 // (no NUL among them, its line end gone). A path as a file dragged into the
-// window types it (quotedPath, absolutePath), or a line longer than 19
-// characters, is a file named on the command line (namesFromArgument).
+// window types it (quotedPath, absolutePath), a model file named by its
+// short name (Windows), or a line longer than 19 characters, is a file
+// named on the command line (namesFromArgument); a line whose quotes leave
+// it no name is refused (typedQuotesFault).
 // Any other line follows the dialogue's rules: a name without '.' gets
 // ".cof"; the model name is the typed name up to its first '.', wherever
 // that stands, and the database file is the model name with ".pdb". Where
@@ -34,11 +36,11 @@ struct ModelFiles {
 // said on err, when the names cannot be made.
 bool namesFromTypedLine(const char *typedLine, size_t len, ModelFiles *files, FILE *err);
 // The names of a model file named on the command line (or a path typed):
-// ".cof" is appended only when its base name holds no '.'; the model name
-// is the base name up to its first '.', and the database file is written in
-// the model file's own folder. False, said on err, when the names cannot
-// be made.
-bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err);
+// ".cof" is appended only when its base name holds no '.' (and never to
+// the wholeName of a file a pattern matched); the model name is the base
+// name up to its first '.', and the database file is written in the model
+// file's own folder. False, said on err, when the names cannot be made.
+bool namesFromArgument(const char *arg, ModelFiles *files, FILE *err, bool wholeName = false);
 // True when the model name is empty (the name, or its last part, begins
 // with '.'): it would name no database. The conversion refuses it once the
 // model file is found, so that a model file that is not there is reported

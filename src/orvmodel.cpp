@@ -335,9 +335,11 @@ static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
             fprintf(stderr, "Error: could not find %s\n", shownName(files[i], &shown));
             status = exitFailed;
         }
+        // A pattern's match is a file's whole name, ".cof" or not.
+        NamedBy namedBy = named.paths != nullptr ? namedByMatch : namedByArgument;
         for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
             bool placed = false;
-            if (!convertAndTell(path, namedByArgument, &notes, &names, &placed)) {
+            if (!convertAndTell(path, namedBy, &notes, &names, &placed)) {
                 status = exitFailed;
             }
             outOfMemory = placed && !noteWritten(&names, &written);

@@ -43,7 +43,9 @@ void findClose(FindHandle *search);
 bool matchesPattern(const char *pattern, const char *name);
 // The same by the rule of Windows' own matching (its dir): a '?' never
 // stands for a '.', and where the name has a '.' or has ended it stands for
-// nothing, so that "WMM?.COF" matches "WMM.COF".
+// nothing, so that "WMM?.COF" matches "WMM.COF"; a '.' before a '*', a '?'
+// or the pattern's end matches the end of a name too, so that "*.*" and
+// "noext.*" match "noext"; and "*." matches the names without a '.'.
 bool matchesWindowsPattern(const char *pattern, const char *name);
 // Two names equal without regard to the case of ASCII letters.
 bool equalWithoutCase(const char *a, const char *b);
@@ -131,11 +133,24 @@ bool isSystemHelpOption(const char *arg);
 // double quotes, the spaces around them dropped, and a backslash a folder
 // separator.
 bool quotedPath(const char *line, char *path, size_t size);
-// True when path is absolute: on Windows a drive letter and ":\" or ":/",
-// or a leading "\\"; on POSIX a leading '/' or "~/". fullPath (size
-// bytes, cut short where it does not fit) then holds it, on POSIX a "~/"
-// the home folder (HOME) where that is set.
+// True when path is absolute, a path that does not start from the current
+// folder: on Windows a drive letter and ':' ("C:\models\WMM.COF", and
+// "c:wmm" from that drive's own current folder), a leading '\' or '/' (from
+// the current drive's root, or "\\" a server's share); on POSIX a leading
+// '/' or "~/". fullPath (size bytes, cut short where it does not fit) then
+// holds it, on POSIX a "~/" the home folder (HOME) where that is set.
 bool absolutePath(const char *path, char *fullPath, size_t size);
+// What is wrong with the quotes of a typed line that quotedPath does not
+// take, where they leave it no name: on Windows, a line that begins with a
+// '"' (after spaces) but does not end with one ('"' is in no name there), or
+// one that begins with a single quote and holds a ':', which would name a
+// stream (Windows quotes a path in double quotes alone). Never on POSIX.
+enum QuotesFault {
+    quotesSound,
+    quoteUnclosed, // a '"' that begins the line ends nothing
+    quoteSingle,   // a path in single quotes
+};
+QuotesFault typedQuotesFault(const char *line);
 
 enum OpenStatus {
     openDone,
@@ -279,7 +294,8 @@ FILE *typedInput();
 // The calls of the platform layer that the test build of the program
 // (orvmodel-faults, compiled with ORVMODEL_FAULTS) can be made to fail. Its
 // environment variable ORVMODEL_FAULT names one of them (faultNames), with
-// ":N" to fail only the first N calls; ORVMODEL_TRACE names a file to which
+// ":N" to fail only the first N calls, or several separated by ','
+// ("interruptReplaced,slowConsole"); ORVMODEL_TRACE names a file to which
 // it adds a line for each system call that puts the database file on the
 // disk (the flushes, the rename, the folder's close, the interruptions
 // let through: traceCall). The program as it ships has no such build and
@@ -301,6 +317,7 @@ enum FaultPoint {
     faultCrashWriting,      // the program's own fault as syncFile starts (POSIX)
     faultAbortReplaced,     // another program sends SIGABRT the moment replaceFile has
                             // succeeded (POSIX)
+    faultSlowConsole,       // the console takes its time to show each piece (Windows)
     faultPoints
 };
 #ifdef ORVMODEL_FAULTS

@@ -20,8 +20,12 @@ bool equalWithoutCase(const char *a, const char *b) {
 
 // Iterative wildcard match: on a mismatch after a '*', let that '*' swallow
 // one more character and try again. By the Windows rule a '?' takes no '.':
-// where the name has a '.' or has ended, it stands for nothing.
+// where the name has a '.' or has ended, it stands for nothing; a '.' before
+// a '*', a '?' or the pattern's end stands for nothing where the name has
+// ended ("noext.*" and "*.*" match "noext"); and a '*' before a '.' never
+// swallows the name's last '.' ("*." matches only names without one).
 static bool matchWildcards(const char *pattern, const char *name, bool windowsRule) {
+    const char *lastDot = strrchr(name, '.');
     const char *star = nullptr;
     const char *resume = nullptr;
     for (;;) {
@@ -29,6 +33,9 @@ static bool matchWildcards(const char *pattern, const char *name, bool windowsRu
             star = pattern++;
             resume = name;
         } else if (*pattern == '?' && windowsRule && (*name == '.' || *name == '\0')) {
+            pattern++;
+        } else if (*pattern == '.' && windowsRule && *name == '\0' &&
+                   (pattern[1] == '*' || pattern[1] == '?' || pattern[1] == '\0')) {
             pattern++;
         } else if (*pattern == '?' && *name != '\0') {
             // One character: a UTF-8 sequence whole.
@@ -42,7 +49,8 @@ static bool matchWildcards(const char *pattern, const char *name, bool windowsRu
             name++;
         } else if (*pattern == '\0' && *name == '\0') {
             return true;
-        } else if (star != nullptr && *resume != '\0') {
+        } else if (star != nullptr && *resume != '\0' &&
+                   !(windowsRule && star[1] == '.' && resume == lastDot)) {
             pattern = star + 1;
             name = ++resume;
         } else {
@@ -181,30 +189,34 @@ bool consoleWindowIsOwn(unsigned long processCount, bool inputIsConsole) {
 static const char *const faultNames[faultPoints] = {
     "syncFile",         "closeFile",         "copyPermissions", "tempNameTaken",    "syncFolder",
     "interruptWriting", "interruptReplaced", "openFolder",      "folderUnsyncable", "tempNameRace",
-    "writeEntry",       "writeRecord",       "crashWriting",    "abortReplaced"};
+    "writeEntry",       "writeRecord",       "crashWriting",    "abortReplaced",    "slowConsole"};
+
+// The points ORVMODEL_FAULT names, "NAME" or "NAME:N", separated by ','.
+static void readFaults(long *left) {
+    for (const char *p = getenv("ORVMODEL_FAULT"); p != nullptr;) {
+        size_t len = strcspn(p, ":,");
+        for (int i = 0; i < faultPoints; i++) {
+            if (strlen(faultNames[i]) == len && strncmp(p, faultNames[i], len) == 0) {
+                left[i] = p[len] == ':' ? strtol(p + len + 1, nullptr, 10) : -1;
+            }
+        }
+        p = strchr(p, ',');
+        p = p != nullptr ? p + 1 : nullptr;
+    }
+}
 
 bool faultAt(FaultPoint point) {
     static bool read = false;
-    static int chosen = -1;
-    static long left = -1; // calls still to fail; -1: every one
+    static long left[faultPoints] = {}; // calls still to fail at each point; -1: every one
     if (!read) {
         read = true;
-        const char *fault = getenv("ORVMODEL_FAULT");
-        size_t len = fault != nullptr ? strcspn(fault, ":") : 0;
-        for (int i = 0; fault != nullptr && i < faultPoints; i++) {
-            if (strlen(faultNames[i]) == len && strncmp(fault, faultNames[i], len) == 0) {
-                chosen = i;
-            }
-        }
-        if (chosen >= 0 && fault[len] == ':') {
-            left = strtol(fault + len + 1, nullptr, 10);
-        }
+        readFaults(left);
     }
-    if (static_cast<int>(point) != chosen || left == 0) {
+    if (left[point] == 0) {
         return false;
     }
-    if (left > 0) {
-        left--;
+    if (left[point] > 0) {
+        left[point]--;
     }
     return true;
 }

@@ -877,3 +877,9 @@ bool expandArgument(const char *arg, ArgumentFiles *files) {
 FILE *typedInput() {
     return stdin;
 }
+
+// A line a terminal types is read by the shell's quoting rules
+// (quotedPath); what they leave open is taken as it is.
+QuotesFault typedQuotesFault(const char *) {
+    return quotesSound;
+}

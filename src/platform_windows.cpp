@@ -121,7 +121,20 @@ void takeArguments(int *argc, char ***argv) {
 static HANDLE consoleOut = INVALID_HANDLE_VALUE;
 static HANDLE relayIn = INVALID_HANDLE_VALUE;
 static HANDLE relayThread = nullptr;
-static volatile LONG relayIdle = 1;
+// The descriptor of a stream that goes through the relay; -1: none.
+static int relayFd = -1;
+
+// A NUL byte written to the relay is a mark, never shown (the program's own
+// text holds none: a name is shown without control characters). The relay
+// counts the marks it has passed once everything before them stands in the
+// console, and sets markPassed at each.
+static volatile LONG marksWritten = 0;
+static volatile LONG marksPassed = 0;
+static HANDLE markPassed = nullptr;
+
+// The test build's console may be slow, as a busy one is (read before the
+// relay starts).
+static bool slowConsole = false;
 
 // How many of the len bytes at text are whole UTF-8 sequences: a sequence
 // cut by the end of a read waits for the rest.
@@ -138,47 +151,66 @@ static size_t wholeUtf8(const unsigned char *text, size_t len) {
     return len - (start - 1) < need ? start - 1 : len;
 }
 
+// Writes the UTF-8 text of the len bytes at text to the console, up to a
+// sequence cut at its end unless all is to go; returns the bytes written.
+static size_t writeConsoleText(const unsigned char *text, size_t len, bool all) {
+    size_t whole = all ? len : wholeUtf8(text, len);
+    wchar_t wide[4096 + 4];
+    int count = whole == 0 ? 0
+                           : MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char *>(text),
+                                                 static_cast<int>(whole), wide, 4096 + 4);
+    for (int done = 0; done < count;) {
+        if (slowConsole) {
+            Sleep(100);
+        }
+        DWORD written = 0;
+        if (!WriteConsoleW(consoleOut, wide + done, static_cast<DWORD>(count - done), &written,
+                           nullptr) ||
+            written == 0) {
+            break;
+        }
+        done += static_cast<int>(written);
+    }
+    return whole;
+}
+
 static DWORD WINAPI relayToConsole(void *) {
     unsigned char bytes[4096 + 4];
-    wchar_t wide[4096 + 4];
     size_t kept = 0;
     DWORD n = 0;
     while (ReadFile(relayIn, bytes + kept, 4096, &n, nullptr) && n > 0) {
-        InterlockedExchange(&relayIdle, 0);
         size_t len = kept + n;
-        size_t whole = wholeUtf8(bytes, len);
-        int count = MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char *>(bytes),
-                                        static_cast<int>(whole), wide, 4096 + 4);
-        for (int done = 0; done < count;) {
-            DWORD written = 0;
-            if (!WriteConsoleW(consoleOut, wide + done, static_cast<DWORD>(count - done), &written,
-                               nullptr) ||
-                written == 0) {
-                break;
-            }
-            done += static_cast<int>(written);
+        size_t start = 0;
+        for (const void *mark; (mark = memchr(bytes + start, '\0', len - start)) != nullptr;) {
+            size_t at = static_cast<size_t>(static_cast<const unsigned char *>(mark) - bytes);
+            writeConsoleText(bytes + start, at - start, true);
+            start = at + 1;
+            InterlockedIncrement(&marksPassed);
+            SetEvent(markPassed);
         }
+        size_t whole = start + writeConsoleText(bytes + start, len - start, false);
         memmove(bytes, bytes + whole, len - whole);
         kept = len - whole;
-        InterlockedExchange(&relayIdle, 1);
     }
     return 0;
 }
 
-// Waits until what was written so far stands in the console.
+// Waits until what was written so far stands in the console: a mark goes
+// after it, and the relay passes it once the rest is written (for two
+// seconds at most, as a console held still by a selection would stop it).
 static void drainConsole() {
-    if (relayThread == nullptr) {
-        return;
-    }
     fflush(stdout);
     fflush(stderr);
-    for (int i = 0; i < 2000; i++) {
-        DWORD waiting = 0;
-        if (!PeekNamedPipe(relayIn, nullptr, 0, nullptr, &waiting, nullptr) ||
-            (waiting == 0 && relayIdle != 0)) {
-            return;
-        }
-        Sleep(1);
+    if (relayFd < 0) {
+        return;
+    }
+    LONG mark = InterlockedIncrement(&marksWritten);
+    if (_write(relayFd, "", 1) != 1) {
+        return;
+    }
+    DWORD start = GetTickCount();
+    while (marksPassed - mark < 0 && GetTickCount() - start < 2000) {
+        WaitForSingleObject(markPassed, 100);
     }
 }
 
@@ -208,7 +240,9 @@ static void startConsoleRelay() {
                                                DUPLICATE_SAME_ACCESS)) {
         return;
     }
-    if (!CreatePipe(&relayIn, &writeEnd, nullptr, 0)) {
+    slowConsole = faultAt(faultSlowConsole);
+    markPassed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (markPassed == nullptr || !CreatePipe(&relayIn, &writeEnd, nullptr, 0)) {
         CloseHandle(consoleOut);
         return;
     }
@@ -223,11 +257,11 @@ static void startConsoleRelay() {
     }
     // A stream that cannot be moved stays as it was; the relay ends once
     // no stream writes to it.
-    if (toOut) {
-        (void)_dup2(fd, 1);
+    if (toErr && _dup2(fd, 2) == 0) {
+        relayFd = 2;
     }
-    if (toErr) {
-        (void)_dup2(fd, 2);
+    if (toOut && _dup2(fd, 1) == 0) {
+        relayFd = 1;
     }
     _close(fd);
     // Each piece goes out as it is written, in the order of the two streams.
@@ -279,6 +313,9 @@ void releaseInterruptions() {
     if (interruptionsLet == nullptr || WaitForSingleObject(interruptionsLet, 0) == WAIT_OBJECT_0) {
         return;
     }
+    // What the run said stands in the console before a handler that waits
+    // lets the system end the program.
+    drainConsole();
     SetEvent(interruptionsLet);
     // The handler waited: the system ends the program the moment it returns.
     for (int i = 0; i < 100 && interruptionWaiting != 0; i++) {
@@ -668,12 +705,23 @@ bool quotedPath(const char *line, char *path, size_t size) {
 bool absolutePath(const char *path, char *fullPath, size_t size) {
     char drive = static_cast<char>(path[0] | 0x20);
     bool absolute =
-        (drive >= 'a' && drive <= 'z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-        (path[0] == '\\' && path[1] == '\\');
+        (drive >= 'a' && drive <= 'z' && path[1] == ':') || path[0] == '\\' || path[0] == '/';
     if (absolute) {
         snprintf(fullPath, size, "%s", path);
     }
     return absolute;
+}
+
+QuotesFault typedQuotesFault(const char *line) {
+    const char *first = line + strspn(line, " ");
+    size_t last = strlen(first);
+    while (last > 0 && first[last - 1] == ' ') {
+        last--;
+    }
+    if (first[0] == '"' && (last < 2 || first[last - 1] != '"')) {
+        return quoteUnclosed;
+    }
+    return first[0] == '\'' && strchr(first, ':') != nullptr ? quoteSingle : quotesSound;
 }
 
 // The names Windows keeps for its devices in every folder, with or without
@@ -862,9 +910,12 @@ bool syncFile(FILE *stream) {
     return fflush(stream) == 0 && !faultAt(faultSyncFile) && _commit(_fileno(stream)) == 0;
 }
 
-// Why a file could not be replaced: where the system only says that access
-// was denied, a file another program holds open without letting it go (an
-// install tool reading it) is told by trying to open it for deletion.
+// Why a file could not be replaced. The system only says that access was
+// denied, but the folder took the temporary file just now, so it may be
+// written: where the file may be opened for deletion, another program holds
+// it open, letting it be deleted (a backup or a sync tool, an editor, another
+// run writing it) or not (an install tool reading it), and it is in use.
+// Only a file that may not be deleted at all is the folder's refusal.
 static void noteReplaceError(DWORD error, const WideName *path) {
     if (error == ERROR_ACCESS_DENIED) {
         HANDLE file =
@@ -872,6 +923,7 @@ static void noteReplaceError(DWORD error, const WideName *path) {
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
+            error = ERROR_SHARING_VIOLATION;
         } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
             error = ERROR_SHARING_VIOLATION;
         }

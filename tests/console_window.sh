@@ -110,6 +110,22 @@ fi
 [ -f abc.pdb ] || fail "no database file when started from cmd.exe"
 rm abc.pdb
 
+# Interrupted as Ctrl-C interrupts it the moment the database file took its
+# name (the program with its fault seam, built beside it), in a console that
+# takes its time to show each piece: the closing messages stand there whole
+# before the program ends, by the interruption.
+faults="$(dirname "$program")/orvmodel-faults.exe"
+status=0
+(sleep 4; printf '\r'; sleep 1) |
+    (ORVMODEL_FAULT=interruptReplaced,slowConsole && export ORVMODEL_FAULT &&
+        in_console_of interrupted.out "$emulator '$faults' abc.cof") || status=$?
+# STATUS_CONTROL_C_EXIT, of which the exit status keeps the low byte.
+[ "$status" -eq 58 ] || fail "exit status $status, not that of Ctrl-C: $(screen interrupted.out)"
+screen interrupted.out | grep -q 'abcmodelisnowready.*UseyourPalmDesktoptoinstallabc\.pdb\.$' ||
+    fail "the closing messages cut by Ctrl-C: $(screen interrupted.out)"
+[ -f abc.pdb ] || fail "no database file when interrupted once it took its name"
+rm abc.pdb
+
 # A character split between two 4 KiB pieces of the console's output
 # reaches it whole: three messages of some 4.1 KB, each naming a path of a
 # folder of 10,000 euro signs (three bytes each) as a message shows a path,
@@ -137,4 +153,4 @@ screen redirected.out | grep -q 'abcmodelisnowready' ||
 if screen redirected.out | grep -q 'PressEnter'; then
     fail "asked for Enter with redirected input"
 fi
-echo "console_window: waits in a console of its own for an Enter of its own, with or without files dropped, not with redirected input nor from cmd.exe; characters reach the console whole"
+echo "console_window: waits in a console of its own for an Enter of its own, with or without files dropped, not with redirected input nor from cmd.exe; characters and the closing messages before Ctrl-C reach the console whole"

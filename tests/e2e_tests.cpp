@@ -167,14 +167,9 @@ Outcome runProgram(const Scratch &scratch, const std::string &input, Launch laun
 
 // Every entry below dir, as paths relative to it.
 std::set<std::string> entriesBelow(const std::string &dir) {
-    std::set<std::string> names;
-    std::error_code error;
-    fs::path root = fsPath(dir);
-    for (auto it = fs::recursive_directory_iterator(root, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        names.insert(utf8(it->path().lexically_relative(root).generic_u8string()));
-    }
-    return names;
+    std::vector<std::string> names;
+    EXPECT_TRUE(listTree(dir, &names)) << dir << " could not be listed";
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 // Every entry below dir with its type, links not followed.
@@ -212,7 +207,18 @@ std::string checkDatabase(const std::string &db, const std::string &name, const 
 
 // One file system entry made before a run.
 struct Entry {
-    enum Kind { file, readOnlyFile, directory, fifo, symlink, attributes, socket, mode, held } kind;
+    enum Kind {
+        file,
+        readOnlyFile,
+        directory,
+        fifo,
+        symlink,
+        attributes,
+        socket,
+        mode,
+        held,       // a file held open, shared with no other program
+        heldShared, // a file held open, letting others read, write and delete it
+    } kind;
     std::string path;
     std::string content;            // a file's bytes, or a link's target
     unsigned windowsAttributes = 0; // for attributes: a file given these
@@ -297,8 +303,9 @@ void makeEntry(const std::string &p, const Entry &e) {
         ASSERT_FALSE(error) << p;
         break;
     case Entry::held: // until releaseHeldFiles, once the program has run
+    case Entry::heldShared:
         writeFile(p, e.content);
-        ASSERT_TRUE(holdFile(p)) << p;
+        ASSERT_TRUE(holdFile(p, e.kind == Entry::heldShared)) << p;
         break;
     }
 }
@@ -417,6 +424,9 @@ Entry modeOf(const std::string &path, unsigned bits) {
 
 // Why a database file that is read-only is not replaced, and what to do.
 const std::string readOnly = "it is read-only; make it writable or delete it, then try again";
+// Why a database file that another program holds open is not replaced.
+const std::string heldOpen = "it is in use by another program (the install tool may hold it); "
+                             "close that program, then try again";
 
 const std::string simpleModel =
     "2025.0 SMALL 01/01/25\n  1  0  -1.5  0.0  0.1  0.0\n  1  1  2.5  -3.5  0.0  0.1\n9999\n";
@@ -1268,6 +1278,43 @@ TEST(Dialogue, RefusedInput) {
          .status = 1,
          .after = {{"WMM.COF", nullptr, wmmModel, true}, {"WMM.pdb", nullptr, ""}},
          .where = windowsOnly},
+        {.what = "a path whose double quote is not closed: the quote is at fault, not a stream",
+         .setup = {file("WMM.COF", wmmModel)},
+         .input = "\"C:\\WMM.COF\n",
+         .listing = "\tWMM.COF\n",
+         .tail = failed,
+         .err = "Error: the line typed begins with a double quote but does not end with one\n",
+         .status = 1,
+         .after = {{"WMM.pdb", nullptr, ""}},
+         .where = windowsOnly},
+        {.what = "a path in single quotes: the quotes are at fault, not a stream",
+         .setup = {file("WMM.COF", wmmModel)},
+         .input = " 'C:\\WMM.COF' \n",
+         .listing = "\tWMM.COF\n",
+         .tail = failed,
+         .err = "Error: the line typed begins with a single quote, which quotes no path on "
+                "Windows; type the path in double quotes or without them\n",
+         .status = 1,
+         .after = {{"WMM.pdb", nullptr, ""}},
+         .where = windowsOnly},
+        {.what = "a name that begins with a single quote is a name",
+         .setup = {file("'s.cof", simpleModel)},
+         .input = "'s\n",
+         .listing = "\t's.cof\n",
+         .tail = closing("'s", "'s.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"'s.pdb", "'s", simpleRecord}}},
+        // Wine makes M_LL~XLA.COF the short name of M\xC3\xBCller.cof.
+        {.what = "a model file typed by its short name is named after its long name",
+         .setup = {file("M\xC3\xBCller.cof", simpleModel)},
+         .input = "M_LL~XLA.COF\n",
+         .listing = "\tM\xC3\xBCller.cof\n",
+         .tail = closing("M\xC3\xBCller", "M\xC3\xBCller.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"M\xC3\xBCller.pdb", "M\xFCller", simpleRecord}},
+         .where = windowsOnly},
         {.what = "a read-only database file is kept",
          .setup = {file("m.cof", simpleModel),
                    {Entry::attributes, "m.pdb", "an earlier database", 0x01}},
@@ -1294,9 +1341,17 @@ TEST(Dialogue, RefusedInput) {
          .input = "m\n",
          .listing = "\tm.cof\n",
          .tail = failed,
-         .err =
-             "Error: could not create m.pdb: it is in use by another program (the install tool may "
-             "hold it); close that program, then try again\n",
+         .err = "Error: could not create m.pdb: " + heldOpen + "\n",
+         .status = 1,
+         .after = {{"m.pdb", nullptr, "an earlier database", true}},
+         .where = windowsOnly},
+        {.what = "a database file held open by a program that lets it be deleted is in use, not "
+                 "in a folder that may not be written",
+         .setup = {file("m.cof", simpleModel), {Entry::heldShared, "m.pdb", "an earlier database"}},
+         .input = "m\n",
+         .listing = "\tm.cof\n",
+         .tail = failed,
+         .err = "Error: could not create m.pdb: " + heldOpen + "\n",
          .status = 1,
          .after = {{"m.pdb", nullptr, "an earlier database", true}},
          .where = windowsOnly},
@@ -1915,6 +1970,24 @@ TEST(CommandLine, ModelFilesNamed) {
                    {"WMM1.pdb", "WMM1", simpleRecord},
                    {"ab.pdb", "ab", simpleRecord},
                    {"WMM12.pdb", nullptr, ""}},
+         .where = windowsOnly},
+        {.what = "*.* matches a name without a '.', as dir matches: the file of its whole name",
+         .setup = {file("noext", simpleModel), file("a.cof", wmmModel)},
+         .args = {"*.*"},
+         .out = title + closing("a", "a.pdb") + closing("noext", "noext.pdb"),
+         .err = "",
+         .status = 0,
+         .after = {{"a.pdb", "a", wmmRecord}, {"noext.pdb", "noext", simpleRecord}},
+         .where = windowsOnly},
+        {.what = "noext.* and *. match a name without a '.', and *. no other",
+         .setup = {file("noext", simpleModel), file("other", wmmModel), file("x.cof", simpleModel)},
+         .args = {"noext.*", "*."},
+         .out = title + closing("noext", "noext.pdb") + closing("other", "other.pdb"),
+         .err = "Error: noext would replace noext.pdb, written from noext in this run\n",
+         .status = 1,
+         .after = {{"noext.pdb", "noext", simpleRecord},
+                   {"other.pdb", "other", wmmRecord},
+                   {"x.pdb", nullptr, ""}},
          .where = windowsOnly},
         {.what = "a stream inside a model file is refused, with a drive or without",
          .setup = {file("WMM.COF", wmmModel)},
@@ -2576,11 +2649,14 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
     if (!onWindows) {
         writeFile(top.path + "m(1)&.cof", simpleModel);
     }
+    // The drive of both folders, as "c:" (Windows).
+    const std::string drive = {static_cast<char>(tolower(top.path[0])), ':'};
     struct Row {
         std::string typed;
         std::string model; // the model file's path, up to its name's first '.', in full
         std::string name;
         Where where;
+        std::string disk = ""; // the database file's path for the tests, where not model's
     } rows[] = {
         {"\"" + folder + "WMM.COF\"", folder + "WMM", "WMM", everywhere},
         {" \"" + folder + "WMM.COF\" \r", folder + "WMM", "WMM", everywhere},
@@ -2595,6 +2671,12 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
         {"~/m\\(1\\)\\& ", top.path + "m(1)&", "m(1)&", posixOnly},
         {slashed + "v1.2/W", slashed + "v1.2/W", "W", windowsOnly},
         {"\\\\?\\" + top.path + "v1.2\\W", "\\\\?\\" + top.path + "v1.2\\W", "W", windowsOnly},
+        // From the drive's root, and on the drive from its current folder,
+        // the program's (Windows; Wine takes a leading '/' for the root of
+        // its own system's files).
+        {top.path.substr(2) + "v1.2\\W", top.path.substr(2) + "v1.2\\W", "W", windowsOnly,
+         top.path + "v1.2\\W.pdb"},
+        {drive + "j. doe\\WMM.COF", drive + "j. doe\\WMM", "WMM", windowsOnly, folder + "WMM.pdb"},
     };
     std::set<std::string> before = entriesBelow(scratch.dir);
     std::set<std::string> topBefore = entriesBelow(top.path);
@@ -2603,7 +2685,7 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
             continue;
         }
         SCOPED_TRACE(row.typed);
-        if (row.model.find("j. doe") == std::string::npos) {
+        if (row.model.find("j. doe") == std::string::npos || !row.disk.empty()) {
             ASSERT_LE(row.typed.size(), 19u) << "the dialogue's rules would not apply";
         }
         Launch launch;
@@ -2613,7 +2695,7 @@ TEST(Dialogue, PathDraggedIntoTheWindow) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
         // The file on the disk, read through the tests' own full paths.
-        std::string db = row.model + ".pdb";
+        std::string db = row.disk.empty() ? row.model + ".pdb" : row.disk;
         if (db.compare(0, 4, "\\\\?\\") == 0) {
             db.erase(0, 4);
         }
@@ -3176,6 +3258,9 @@ TEST(CommandLine, FailingCalls) {
         longModel += "  1  0    -29380.2        0.0        5.8        0.0\n";
     }
     longModel += "999\n";
+    const std::string noTempName =
+        "Error: could not create m.pdb: no name for its temporary file was free beside it; remove "
+        "the .orvmodel-*.tmp files there, then try again\n";
     const Row rows[] = {
         {.what = "nothing fails: each flush, the folder closed, then interruptions let through",
          .fault = "",
@@ -3226,9 +3311,7 @@ TEST(CommandLine, FailingCalls) {
         {.what = "every temporary name taken",
          .fault = "tempNameTaken",
          .out = title,
-         .err = "Error: could not create m.pdb: no name for its temporary file was free beside it; "
-                "remove "
-                "the .orvmodel-*.tmp files there, then try again\n",
+         .err = noTempName,
          .status = 1,
          .replaced = false,
          .trace = ""},
@@ -3278,6 +3361,12 @@ TEST(CommandLine, FailingCalls) {
          .status = 0,
          .replaced = true,
          .trace = whole},
+        {.what = "faults named in a list: the folder's flush never, every temporary name",
+         .fault = "syncFolder:0,tempNameTaken",
+         .out = title,
+         .err = noTempName,
+         .status = 1,
+         .replaced = false},
         {.what = "an interruption while the file is written removes it",
          .fault = "interruptWriting",
          .out = onWindows ? title : "",

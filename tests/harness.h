@@ -84,10 +84,11 @@ bool makeNullDevice(const std::string &path);
 bool getOwner(const std::string &path, long *uid, long *gid);
 bool setOwner(const std::string &path, long uid, long gid);
 
-// Holds the file at path open, sharing it with no other program, until
-// releaseHeldFiles, as a program that has it open may on Windows. False
-// elsewhere.
-bool holdFile(const std::string &path);
+// Holds the file at path open until releaseHeldFiles, as a program that has
+// it open may on Windows: sharing it with no other program (an install tool
+// reading it), or, with sharingAll, letting others read, write and delete it
+// (a backup or a sync tool, an editor). False elsewhere.
+bool holdFile(const std::string &path, bool sharingAll = false);
 void releaseHeldFiles();
 
 // Sets and reads a file's Windows attributes (hidden 0x02, system 0x04,
@@ -104,5 +105,9 @@ FILE *openFile(const std::string &path, const char *mode);
 
 // Removes a scratch folder and all it holds, read-only files included.
 bool removeTree(const std::string &dir);
+// Every entry below dir (links not followed), each a path relative to it
+// in UTF-8 with '/' between its parts, put in names; false when a folder
+// among them could not be listed whole.
+bool listTree(const std::string &dir, std::vector<std::string> *names);
 
 #endif

@@ -264,7 +264,7 @@ bool setAttributes(const std::string &, unsigned) {
 }
 
 // Files here are shared whoever has them open.
-bool holdFile(const std::string &) {
+bool holdFile(const std::string &, bool) {
     return false;
 }
 
@@ -280,6 +280,17 @@ std::filesystem::path fsPath(const std::string &path) {
 
 FILE *openFile(const std::string &path, const char *mode) {
     return fopen(path.c_str(), mode);
+}
+
+bool listTree(const std::string &dir, std::vector<std::string> *names) {
+    std::error_code error;
+    std::filesystem::path root = fsPath(dir);
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::u8string name = it->path().lexically_relative(root).generic_u8string();
+        names->push_back(std::string(name.begin(), name.end()));
+    }
+    return !error;
 }
 
 bool removeTree(const std::string &dir) {

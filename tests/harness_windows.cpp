@@ -169,9 +169,10 @@ bool setOwner(const std::string &, long, long) {
 
 static std::vector<HANDLE> heldFiles;
 
-bool holdFile(const std::string &path) {
-    HANDLE file = CreateFileW(fsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+bool holdFile(const std::string &path, bool sharingAll) {
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileW(fsPath(path).c_str(), GENERIC_READ, sharingAll ? all : 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -222,4 +223,50 @@ static bool removeAll(const std::wstring &dir) {
 
 bool removeTree(const std::string &dir) {
     return removeAll(fsPath(dir).wstring());
+}
+
+static std::string narrowed(const std::wstring &wide) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 1, '\0');
+    if (n <= 0 ||
+        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &text[0], n, nullptr, nullptr) != n) {
+        return "";
+    }
+    text.resize(static_cast<size_t>(n) - 1);
+    return text;
+}
+
+// The entries of the folder dir and below, by the system's own search, which
+// takes the "\\?\" form of a folder's path however deep it lies (the
+// standard library's does not, in both widths), their names after prefix.
+static bool listAll(const std::wstring &dir, const std::string &prefix,
+                    std::vector<std::string> *names) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool listed = true;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        names->push_back(prefix + narrowed(name));
+        const DWORD folder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        if ((found.dwFileAttributes & folder) == FILE_ATTRIBUTE_DIRECTORY) {
+            listed &= listAll(dir + L"\\" + name, names->back() + "/", names);
+        }
+    } while (FindNextFileW(search, &found) != 0);
+    listed &= GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    return listed;
+}
+
+bool listTree(const std::string &dir, std::vector<std::string> *names) {
+    std::wstring root = fsPath(dir).wstring();
+    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) {
+        root.pop_back(); // a "\\?\" path takes no separator twice
+    }
+    return listAll(root, "", names);
 }

@@ -1789,6 +1789,25 @@ TEST(Pattern, MatchesWithoutRegardToCase) {
         {"*?.cof", "x.y.cof", true, true},
         {"*a?b", "xa.ab", false, false},
         {"*a?", "a.xa", false, true},
+        // A '.' before a '*', a '?' or the end matches where a name without
+        // one ends; a '*' before a '.' takes no name's last '.'.
+        {"*.*", "noext", false, true},
+        {"*.*", "a.b", true, true},
+        {"*.*", ".cof", true, true},
+        {"*.", "noext", false, true},
+        {"*.", "a.txt", false, false},
+        {"*.", "a.b.c", false, false},
+        {"noext.*", "noext", false, true},
+        {"noext.*", "NoExt.cof", true, true},
+        {"noext.*", "noextra", false, false},
+        {"abc.", "abc", false, true},
+        {"abc.", "abcd", false, false},
+        {"*.?", "ab", false, true},
+        {"*.?", "a.b", true, true},
+        {"*.?", "a.bc", false, false},
+        {"*.c*", "a.cof.txt", true, true},
+        {"*.cof", "a.cof.cof", true, true},
+        {"a.*.cof", "a.cof", false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
