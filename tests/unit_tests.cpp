@@ -276,6 +276,126 @@ TEST(BlockReading, EveryFormClassesAndMarksAsThePlainOne) {
     useBlockPath(used);
 }
 
+// A processor's features named by the words of names, as the run-time
+// support names them.
+ProcessorFeatures featuresNamed(const std::string &names) {
+    const std::string words = " " + names + " ";
+    auto has = [&words](const char *name) {
+        return words.find(std::string(" ") + name + " ") != std::string::npos;
+    };
+    ProcessorFeatures f;
+    f.sse2 = has("sse2");
+    f.ssse3 = has("ssse3");
+    f.avx2 = has("avx2");
+    f.avx512f = has("avx512f");
+    f.avx512bw = has("avx512bw");
+    f.avx512vbmi2 = has("avx512vbmi2");
+    f.popcnt = has("popcnt");
+    f.bmi = has("bmi");
+    f.bmi2 = has("bmi2");
+    return f;
+}
+
+TEST(BlockReading, FormChosenByTheProcessorsFeatures) {
+    // The choice made from a record of a processor's features, not from
+    // this one's: a form only where the processor has every instruction
+    // set its code takes (those of the slower forms too), the fastest of
+    // them, and of those up to a form the tests ask for, the fastest that
+    // runs, never one that does not.
+    const std::string bits = " popcnt bmi bmi2";
+    const std::string avx512 = "sse2 ssse3 avx2 avx512f avx512bw avx512vbmi2";
+    const std::vector<BlockPath> toSsse3 = {blockPlain, blockSse2, blockSsse3};
+    const std::vector<BlockPath> toAvx2 = {blockPlain, blockSse2, blockSsse3, blockAvx2};
+    struct Row {
+        const char *what;
+        std::string features;
+        std::vector<BlockPath> runs;
+        BlockPath form;
+    } rows[] = {
+        {.what = "no vector instructions",
+         .features = "",
+         .runs = {blockPlain},
+         .form = blockPlain},
+        {.what = "SSE2", .features = "sse2", .runs = {blockPlain, blockSse2}, .form = blockSse2},
+        {.what = "SSE2 and SSSE3", .features = "sse2 ssse3", .runs = toSsse3, .form = blockSsse3},
+        {.what = "SSSE3 without SSE2",
+         .features = "ssse3",
+         .runs = {blockPlain},
+         .form = blockPlain},
+        {.what = "AVX2 and the bit instructions",
+         .features = "sse2 ssse3 avx2" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX2 without BMI1",
+         .features = "sse2 ssse3 avx2 popcnt bmi2",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX2 without BMI2",
+         .features = "sse2 ssse3 avx2 popcnt bmi",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX2 without the bit count",
+         .features = "sse2 ssse3 avx2 bmi bmi2",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "the bit instructions without AVX2",
+         .features = "sse2 ssse3" + bits,
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX-512 with VBMI2",
+         .features = avx512 + bits,
+         .runs = {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512},
+         .form = blockAvx512},
+        {.what = "AVX-512 without VBMI2",
+         .features = "sse2 ssse3 avx2 avx512f avx512bw" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX-512 without its byte instructions",
+         .features = "sse2 ssse3 avx2 avx512f avx512vbmi2" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX-512 without its foundation",
+         .features = "sse2 ssse3 avx2 avx512bw avx512vbmi2" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX-512 without BMI1",
+         .features = avx512 + " popcnt bmi2",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX-512 without AVX2",
+         .features = "sse2 ssse3 avx512f avx512bw avx512vbmi2" + bits,
+         .runs = toSsse3,
+         .form = blockSsse3},
+    };
+    const BlockPath forms[] = {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const ProcessorFeatures features = featuresNamed(row.features);
+        EXPECT_EQ(blockPathFor(features, blockAvx512), row.form);
+        for (BlockPath path : forms) {
+            const bool runs = std::find(row.runs.begin(), row.runs.end(), path) != row.runs.end();
+            EXPECT_EQ(blockPathRunsOn(path, features), runs) << "form " << path;
+            // The fastest of the row's forms up to this one.
+            BlockPath upTo = blockPlain;
+            for (BlockPath r : row.runs) {
+                upTo = r <= path ? std::max(upTo, r) : upTo;
+            }
+            EXPECT_EQ(blockPathFor(features, path), upTo) << "up to form " << path;
+        }
+    }
+    // The program's own choice is made so from this processor's features,
+    // and a form the tests ask for that it does not run is not taken.
+    const BlockPath used = blockPathUsed();
+    EXPECT_EQ(used, blockPathFor(processorFeatures(), blockAvx512));
+    for (BlockPath path : forms) {
+        useBlockPath(path);
+        EXPECT_TRUE(blockPathRuns(blockPathUsed())) << "asked for form " << path;
+        EXPECT_LE(blockPathUsed(), path) << "asked for form " << path;
+        EXPECT_EQ(blockPathUsed() == path, blockPathRuns(path)) << "asked for form " << path;
+    }
+    useBlockPath(used);
+}
+
 struct Converted {
     TextEncoding encoding;
     ConvertResult result;
