@@ -226,54 +226,123 @@ TEST(SqueezeSpaces, BothFormsAgreeWithThePlainReading) {
     }
 }
 
+// The classes and marks of the len characters at text, as squeeze.h
+// defines them, one character at a time: bit i % 64 of word i / 64 of
+// each, the bits past len clear.
+void marksByDefinition(const char *text, size_t len, BlockClasses *c) {
+    memset(c, 0, sizeof *c);
+    auto isDigit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    bool indent = true;        // all spaces since the line began
+    bool pointInField = false; // a '.' before, in this field
+    for (size_t i = 0; i < len; i++) {
+        const char ch = text[i];
+        const char before = i > 0 ? text[i - 1] : '\n';
+        const bool field = ch != ' ' && ch != '\n';
+        const bool start = field && (before == ' ' || before == '\n');
+        indent = ch == ' ' && (before == '\n' || indent);
+        pointInField = start ? false : pointInField;
+        const bool odd = (field && !isDigit(ch) && ch != '.' && ch != '-') ||
+                         (ch == '-' && !start) || (before == '-' && i > 0 && !isDigit(ch)) ||
+                         (ch == '.' && (!isDigit(before) || pointInField));
+        pointInField |= ch == '.';
+        const bool kept = ch != ' ' || before != ' ' || indent;
+        const bool bits[] = {ch == ' ', ch == '\n', isDigit(ch), ch == '.',
+                             ch == '-', kept,       start,       ch == '.' || ch == '-',
+                             odd};
+        uint64_t *const words[] = {c->space, c->lineEnd,    c->digit,        c->dot, c->minus,
+                                   c->kept,  c->fieldStart, c->pointOrMinus, c->odd};
+        for (size_t a = 0; a < std::size(words); a++) {
+            words[a][i / 64] |= uint64_t(bits[a]) << (i % 64);
+        }
+    }
+}
+
+// The nine words of classes and marks of c, in the order of BlockClasses.
+std::vector<const uint64_t *> classesOf(const BlockClasses &c) {
+    return {c.space, c.lineEnd,    c.digit,        c.dot, c.minus,
+            c.kept,  c.fieldStart, c.pointOrMinus, c.odd};
+}
+
+// The form of the block reading in use when it is made, in use again when
+// it goes, whatever a test asked for meanwhile.
+struct FormKept {
+    BlockPath used = blockPathUsed();
+    ~FormKept() { useBlockPath(used); }
+};
+
 TEST(BlockReading, EveryFormClassesAndMarksAsThePlainOne) {
     // Windows of every length up to a whole one, of model file characters
     // with runs of spaces, lone signs, dots and now and then any byte, at
-    // every place of the words and of the vector forms' sets of words: each
-    // form the processor runs gives the plain form's classes and marks, and
-    // finds the plain form's first CR, Ctrl-Z or NUL.
-    const BlockPath used = blockPathUsed();
+    // every place of the words and of the vector forms' sets of words, and
+    // windows of fields longer than a word, their dots far apart: the plain
+    // form's classes and marks are those of their definitions, and each
+    // form the processor runs gives the plain form's, and finds the plain
+    // form's first CR, Ctrl-Z or NUL.
+    const FormKept kept;
     std::mt19937 random(23);
     const char alphabet[] = "      0123456789.-\n";
     static BlockClasses plain;
     static BlockClasses other;
+    static BlockClasses defined;
     std::vector<char> text(classWindow);
-    for (int k = 0; k < 400; k++) {
+    for (int k = 0; k < 480; k++) {
         const size_t len = k < 200 ? 1 + size_t(k) * 7 % 700 : 1 + random() % classWindow;
         for (size_t i = 0; i < len; i++) {
             unsigned r = random() % 200;
+            if (k >= 400) {
+                text[i] = r == 0 ? ' ' : r < 3 ? '.' : r == 3 ? '\n' : char('0' + r % 10);
+                continue;
+            }
             text[i] = r == 0   ? static_cast<char>(random() % 256)
                       : r < 20 ? '-'
                       : r < 50 ? ' '
                                : alphabet[random() % (sizeof alphabet - 1)];
         }
+        // The window's bytes alone too, where the sanitizers see a read
+        // past them, and followed by a letter and CRs, at which a search
+        // that looks past them stops (a CR just past them would give len
+        // as well); text holds other bytes past them.
+        const std::vector<char> exact(text.begin(), text.begin() + long(len));
+        std::vector<char> beforeCrs = exact;
+        beforeCrs.push_back('x');
+        beforeCrs.resize(len + 64, '\r');
         useBlockPath(blockPlain);
         classifyBlock(text.data(), len, &plain);
         const size_t firstPlain = firstTextModeByte(text.data(), len);
+        const auto special = [](char ch) { return ch == '\r' || ch == '\x1A' || ch == '\0'; };
+        ASSERT_EQ(firstPlain,
+                  size_t(std::find_if(exact.begin(), exact.end(), special) - exact.begin()));
+        const size_t words = (len + 63) / 64;
+        marksByDefinition(text.data(), len, &defined);
+        const uint64_t lastBits = ~0ull >> (63 - (len - 1) % 64);
+        for (size_t a = 0; a < classesOf(plain).size(); a++) {
+            for (size_t w = 0; w < words; w++) {
+                const uint64_t mask = w + 1 == words ? lastBits : ~0ull;
+                ASSERT_EQ(classesOf(plain)[a][w] & mask, classesOf(defined)[a][w])
+                    << "the plain form's class " << a << ", word " << w << ", length " << len;
+            }
+        }
         for (BlockPath path : {blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
             if (!blockPathRuns(path)) {
                 continue;
             }
             SCOPED_TRACE("form " + std::to_string(path) + ", length " + std::to_string(len));
             useBlockPath(path);
-            memset(&other, 0xA5, sizeof other);
-            classifyBlock(text.data(), len, &other);
-            const size_t words = (len + 63) / 64;
-            const uint64_t *const want[] = {plain.space,      plain.lineEnd,      plain.digit,
-                                            plain.dot,        plain.minus,        plain.kept,
-                                            plain.fieldStart, plain.pointOrMinus, plain.odd};
-            const uint64_t *const got[] = {other.space,      other.lineEnd,      other.digit,
-                                           other.dot,        other.minus,        other.kept,
-                                           other.fieldStart, other.pointOrMinus, other.odd};
-            for (size_t a = 0; a < std::size(want); a++) {
-                for (size_t w = 0; w <= words; w++) {
-                    ASSERT_EQ(got[a][w], want[a][w]) << "class " << a << ", word " << w;
+            for (const char *from : {static_cast<const char *>(text.data()), exact.data()}) {
+                memset(&other, 0xA5, sizeof other);
+                classifyBlock(from, len, &other);
+                const std::vector<const uint64_t *> want = classesOf(plain);
+                const std::vector<const uint64_t *> got = classesOf(other);
+                for (size_t a = 0; a < want.size(); a++) {
+                    for (size_t w = 0; w <= words; w++) {
+                        ASSERT_EQ(got[a][w], want[a][w]) << "class " << a << ", word " << w;
+                    }
                 }
+                EXPECT_EQ(firstTextModeByte(from, len), firstPlain);
             }
-            EXPECT_EQ(firstTextModeByte(text.data(), len), firstPlain);
+            EXPECT_EQ(firstTextModeByte(beforeCrs.data(), len), firstPlain);
         }
     }
-    useBlockPath(used);
 }
 
 // A processor's features named by the words of names, as the run-time
@@ -953,24 +1022,38 @@ TEST(Convert, BytesOfTextModeAnywhereInABlock) {
     }
 }
 
-TEST(Convert, LoneSignsAtEveryPlaceOfAWord) {
-    // Lines whose last field is a '-' alone, odd only at the LF after it,
-    // so indented that the '-' falls on every place of the block reading's
-    // words and of its sets of four and eight words, the LF then first in
-    // the next: each line is one more field that is not a number, read in
-    // blocks of several sizes so that windows end anywhere.
+// A model of 1,500 lines that are each one fault of the same kind, the
+// line indented by 0 to indents - 1 spaces in turn so that the fault
+// falls on every place of the block reading's words and of its sets of
+// four and eight words, read in blocks of several sizes so that windows
+// end anywhere: every line is warned of, as warning says.
+void expectEveryLineWarned(const std::string &line, size_t indents, const std::string &warning) {
     std::string m = "    2025.0            TEST            11/13/2024\n";
     m += "  1  0 -29404.5 0.0 6.7 0.0\n";
-    for (int k = 0; k < 1500; k++) {
-        m += std::string(size_t(k % 46), ' ') + "  1  0 1.5 2.5 3 -\n";
+    for (size_t k = 0; k < 1500; k++) {
+        m += std::string(k % indents, ' ') + line;
     }
     m += std::string(48, '9') + "\n";
     for (size_t chunk : {textBufferSize, size_t(4093), size_t(1021), size_t(509)}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         Converted c = convertEveryWay(m, chunk);
-        EXPECT_NE(c.warnings.find("field 6 is not a number (1500 lines in all)"), std::string::npos)
+        EXPECT_NE(c.warnings.find(warning + " (1500 lines in all)"), std::string::npos)
             << c.warnings;
     }
+}
+
+TEST(Convert, LoneSignsAtEveryPlaceOfAWord) {
+    // Lines whose last field is a '-' alone, odd only at the LF after it,
+    // the LF then now and then first in the next word: each line is one
+    // more field that is not a number.
+    expectEveryLineWarned("  1  0 1.5 2.5 3 -\n", 46, "field 6 is not a number");
+}
+
+TEST(Convert, SecondPointsAtEveryPlaceOfAWord) {
+    // Lines of the faster reading but for a second '.' in a field, which
+    // the carry of the first finds, the two of them now and then in two
+    // words, or in two of the vector forms' sets of words.
+    expectEveryLineWarned("  1  0 1.5 2.5 3.000000000.5 4\n", 34, "field 5 is not a number");
 }
 
 TEST(Convert, ReadErrorAfterTheFirstBlock) {
