@@ -298,15 +298,16 @@ static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, cons
     advance(check, check->degree, check->order);
 }
 
-void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
+bool checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
                           unsigned long long lineNo) {
     long long n = 0;
     long long m = 0;
     if (plainCoefficientLine(line, textLength(line, len), &n, &m)) {
         checkDegreeAndOrder(check, n, m, lineNo);
-        return;
+        return true;
     }
     checkCoefficientLineByByte(check, line, len, lineNo);
+    return false;
 }
 
 // Whether the lines of the window from position begin to end (past the
@@ -381,10 +382,12 @@ __attribute__((always_inline)) inline bool plainWindowLine(const char *line, siz
     return true;
 }
 
+// The lines of a window; returns how many plainWindowLine took.
 template <bool bitInstructions, bool withOdd>
-__attribute__((always_inline)) inline void
+__attribute__((always_inline)) inline size_t
 checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
            const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    size_t taken = 0;
     for (size_t i = 0; i < count; i++) {
         size_t end = ends[i];
         // A line and the bit past it (its LF) in 57 bits, as most lines are.
@@ -401,54 +404,55 @@ checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at
         long long m = 0;
         if (plainWindowLine<bitInstructions, withOdd>(text + at, end - at - 1, b, &n, &m)) {
             checkDegreeAndOrder(check, n, m, lineNo + i);
+            taken++;
         } else {
             checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
         }
         at = end;
     }
+    return taken;
 }
 
 // The lines of the window. Most windows hold no odd character, and their
 // lines' odd bits are then not read.
 template <bool bitInstructions>
-__attribute__((always_inline)) inline void
+__attribute__((always_inline)) inline size_t
 checkWindow(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
             const uint16_t *ends, size_t count, unsigned long long lineNo) {
     if (windowHasOdd(c, at, ends[count - 1])) {
-        checkLines<bitInstructions, true>(check, text, c, at, ends, count, lineNo);
-    } else {
-        checkLines<bitInstructions, false>(check, text, c, at, ends, count, lineNo);
+        return checkLines<bitInstructions, true>(check, text, c, at, ends, count, lineNo);
     }
+    return checkLines<bitInstructions, false>(check, text, c, at, ends, count, lineNo);
 }
 
-static void checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    checkWindow<false>(check, text, c, at, ends, count, lineNo);
+static size_t checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c,
+                               size_t at, const uint16_t *ends, size_t count,
+                               unsigned long long lineNo) {
+    return checkWindow<false>(check, text, c, at, ends, count, lineNo);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same with the bit count and the bit instructions (BMI1 and BMI2) of
 // the processors the two fastest forms of the block reading run on
 // (squeeze.h).
-__attribute__((target("popcnt,bmi,bmi2"))) static void
+__attribute__((target("popcnt,bmi,bmi2"))) static size_t
 checkWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                              const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    checkWindow<true>(check, text, c, at, ends, count, lineNo);
+    return checkWindow<true>(check, text, c, at, ends, count, lineNo);
 }
 #endif
 
-void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                      const uint16_t *ends, size_t count, unsigned long long lineNo) {
+size_t checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                        const uint16_t *ends, size_t count, unsigned long long lineNo) {
     if (count == 0) {
-        return;
+        return 0;
     }
 #if defined(__x86_64__) || defined(__i386__)
     if (blockPathUsed() >= blockAvx2) {
-        checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
-        return;
+        return checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
     }
 #endif
-    checkWindowPlain(check, text, c, at, ends, count, lineNo);
+    return checkWindowPlain(check, text, c, at, ends, count, lineNo);
 }
 
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

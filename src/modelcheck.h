@@ -62,14 +62,17 @@ void checkStart(ModelCheck *check);
 // The header line, len characters at line (an LF at the end is no field).
 void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned long long lineNo);
 // A line between the header and the terminator; blank lines hold nothing.
-void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
+// Returns whether the faster reading of the common lines took it, which
+// the check's speed rests on (the same check either way).
+bool checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
                           unsigned long long lineNo);
 // checkCoefficientLine of count lines of a window that a block reading
 // classified (text and c, squeeze.h), none blank: the first from position
 // at, each up to and including its LF at the position before ends[i]; the
 // first is line lineNo. The fields of each line are read from the classes.
-void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                      const uint16_t *ends, size_t count, unsigned long long lineNo);
+// Returns how many of the lines the faster reading took.
+size_t checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                        const uint16_t *ends, size_t count, unsigned long long lineNo);
 // The same, one character at a time: what checkCoefficientLine does with a
 // line its faster reading does not take, and the measure of that reading.
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

@@ -1519,6 +1519,32 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"a negative order", withLine(model, 3, "  1 -1 1 2 3 4") + end,
          w + "3: degree 1, order -1 is no coefficient: orders run from 0 to the degree, degrees "
              "from 1\n"},
+        // The same on lines of the faster readings, and degrees and orders
+        // of more digits than they take.
+        {"a negative order, on a line of the faster reading",
+         withLine(model, 3, "  1 -1 -29403.5 4499.25 6.5 -0.5") + end,
+         w + "3: degree 1, order -1 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        {"a negative degree, on a line of the faster reading",
+         withLine(model, 2, " -1  0 -29403.5 0.0 6.5 0.0") + end,
+         w + "2: degree -1, order 0 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        {"an order of minus zero", withLine(model, 2, "  1 -0 -29403.5 0.0 6.5 0.0") + end, ""},
+        {"an order of four digits", withLine(model, 10, "  3 1234 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 3, order 1234 is no coefficient: orders run from 0 to the degree, "
+             "degrees from 1\n"},
+        {"an order of five digits",
+         withLine(model, 10, "  3 12345 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 3, order 12345 is no coefficient: orders run from 0 to the degree, "
+             "degrees from 1\n"},
+        {"a degree of five digits", withLine(model, 10, "12345  3 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 12345, order 3 where degree 3, order 3 belongs\n" + w +
+             "11: the terminator comes after degree 12345, order 3; degree 12345 runs to order "
+             "12345\n"},
+        {"a degree of four digits", withLine(model, 10, "1234  3 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 1234, order 3 where degree 3, order 3 belongs\n" + w +
+             "11: the terminator comes after degree 1234, order 3; degree 1234 runs to order "
+             "1234\n"},
         // Degrees and orders too long to hold are shown as written, up to 20
         // characters; such a line counts as the one expected there.
         {"a degree too long to hold", withLine(model, 3, "  12345678901234567890  1 1 2 3 4") + end,
@@ -1644,6 +1670,139 @@ TEST(ModelCheck, BothReadingsOfALineAgree) {
                           fast.faults[faultNotNumber].count == 0 && !blank;
         ASSERT_EQ(readCoefficientValues(line.data(), line.size(), values), sixNumbers)
             << "line \"" << line << '"';
+    }
+}
+
+TEST(ModelCheck, AWindowsOneOddCharacterAtEveryPlaceOfAWord) {
+    // The one odd character of a window of lines of the faster readings on
+    // its last line, before the terminator, the lines before it so
+    // indented that it falls on every place of a word: a '-' alone, odd at
+    // the LF, the window's last character; one of no number; a second '.'.
+    const std::string w = "Warning: m.cof line ";
+    struct Row {
+        const char *what;
+        const char *last;
+        std::string warning;
+    } rows[] = {
+        {.what = "a last field that is a sign alone",
+         .last = "  3  3 -29401.5 4497.25 6.5 -",
+         .warning = w + "10: field 6 is not a number\n"},
+        {.what = "a last character of no number",
+         .last = "  3  3 -29401.5 4497.25 6.5 0.5+",
+         .warning = w + "10: field 6 is not a number\n"},
+        {.what = "a second '.' in the last field",
+         .last = "  3  3 -29401.5 4497.25 6.5 0.5.5",
+         .warning = w + "10: field 6 is not a number\n"},
+    };
+    for (const Row &row : rows) {
+        for (size_t shift = 0; shift < 64; shift++) {
+            SCOPED_TRACE(std::string(row.what) + ", shifted by " + std::to_string(shift));
+            // Lines 2 to 7 take up to 12 spaces each, as a line of 63
+            // characters the faster readings still take.
+            std::string model = withLine(modelOfDegree(3), 10, row.last);
+            size_t at = model.find('\n') + 1;
+            for (size_t left = shift; left > 0; at = model.find('\n', at) + 1) {
+                const size_t spaces = std::min(left, size_t(12));
+                model.insert(at, spaces, ' ');
+                left -= spaces;
+            }
+            EXPECT_EQ(warningsFor(model + terminator), row.warning);
+        }
+    }
+}
+
+// The model check of the lines, each with its LF, one a character at a
+// time, the first line being line 2.
+ModelCheck checkedByByte(const std::vector<std::string> &lines) {
+    ModelCheck check;
+    checkStart(&check);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string line = lines[i] + "\n";
+        checkCoefficientLineByByte(&check, line.data(), line.size(), 2 + i);
+    }
+    return check;
+}
+
+TEST(ModelCheck, TheFasterReadingsTakeTheCommonLines) {
+    // Lines of six numbers as the model files write them, of every length
+    // the faster readings take (16 to 63 characters, the LF aside), their
+    // degree and order of one to three digits, spaced every way: each is
+    // taken by the reading of a line sixteen characters at a time (where
+    // the processor has SSE2), with its LF and without, and by every
+    // form's reading of a window, with an odd character in the window and
+    // without, and each is found as the reading a character at a time
+    // finds it.
+#if defined(__SSE2__)
+    const bool bySixteen = true;
+#else
+    const bool bySixteen = false;
+#endif
+    std::vector<std::string> lines = {
+        "  1  0  -29404.5       0.0        6.7        0.0",
+        "123 123 -1.5 2.5 -3.5 4.5",
+        "1 0 1 2 3 4     ",
+        " 12  7 1 2 3 4" + std::string(49, ' '),
+    };
+    const std::vector<std::string> narrow = {"1", "0", "1.5", "-2.5", "3", "4"};
+    const std::vector<std::string> wide = {"123", "99", "-29404.5", "4652.9", "-0.5", "25.1"};
+    for (size_t len = 16; len <= 63; len++) {
+        // The spaces past one between fields in the indentation, after the
+        // order, or after the last field.
+        for (size_t layout = 0; layout < 3; layout++) {
+            const std::vector<std::string> &fields = layout == 1 ? wide : narrow;
+            std::string line;
+            size_t afterOrder = 0;
+            for (size_t f = 0; f < fields.size(); f++) {
+                line += (f > 0 ? " " : "") + fields[f];
+                afterOrder = f == 1 ? line.size() : afterOrder;
+            }
+            if (line.size() <= len) {
+                const size_t at = layout == 0 ? 0 : layout == 1 ? afterOrder : line.size();
+                lines.push_back(line.insert(at, len - line.size(), ' '));
+            }
+        }
+    }
+    for (const std::string &line : lines) {
+        SCOPED_TRACE("line \"" + line + '"');
+        const ModelCheck byByte = checkedByByte({line});
+        for (const std::string &read : {line, line + "\n"}) {
+            ModelCheck check;
+            checkStart(&check);
+            EXPECT_EQ(checkCoefficientLine(&check, read.data(), read.size(), 2), bySixteen);
+            EXPECT_EQ(memcmp(&check, &byByte, sizeof check), 0);
+        }
+    }
+    // One window of all of them, then the same with an odd line at its end.
+    static BlockClasses classes;
+    const FormKept kept;
+    for (const char *odd : {"", "  1  0 1 2 3 4x"}) {
+        std::vector<std::string> window = lines;
+        if (*odd != '\0') {
+            window.push_back(odd);
+        }
+        std::string text;
+        std::vector<uint16_t> ends;
+        for (const std::string &line : window) {
+            text += line + "\n";
+            ends.push_back(static_cast<uint16_t>(text.size()));
+        }
+        ASSERT_LE(text.size(), classWindow);
+        const ModelCheck byByte = checkedByByte(window);
+        for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
+            if (!blockPathRuns(path)) {
+                continue;
+            }
+            SCOPED_TRACE(std::string("the block reading's form ") + blockPathNames[path] +
+                         (*odd != '\0' ? ", an odd line last" : ""));
+            useBlockPath(path);
+            classifyBlock(text.data(), text.size(), &classes);
+            ModelCheck check;
+            checkStart(&check);
+            EXPECT_EQ(
+                checkWindowLines(&check, text.data(), &classes, 0, ends.data(), ends.size(), 2),
+                lines.size());
+            EXPECT_EQ(memcmp(&check, &byByte, sizeof check), 0);
+        }
     }
 }
 
