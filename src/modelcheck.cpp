@@ -448,7 +448,7 @@ size_t checkWindowLines(ModelCheck *check, const char *text, const BlockClasses 
         return 0;
     }
 #if defined(__x86_64__) || defined(__i386__)
-    if (blockPathUsed() >= blockAvx2) {
+    if (blockPathTakesBitInstructions(blockPathUsed())) {
         return checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
     }
 #endif

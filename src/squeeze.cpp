@@ -711,14 +711,11 @@ size_t firstTextModeByte(const char *from, size_t len) {
 
 #endif
 
-// The bit count and the bit instructions of BMI1 and BMI2, which the model
-// check's reading of a window takes with the two fastest forms: every
-// processor with AVX2 made since has them.
-static bool hasBitInstructions(const ProcessorFeatures &f) {
-    return f.popcnt && f.bmi && f.bmi2;
-}
-
 bool blockPathRunsOn(BlockPath path, const ProcessorFeatures &f) {
+    // The model check's reading of a window with the form.
+    if (blockPathTakesBitInstructions(path) && !(f.popcnt && f.bmi && f.bmi2)) {
+        return false;
+    }
     // Each form takes the instructions of the slower ones too: the SSSE3
     // form classifies by SSE2's, the faster ones end their squeeze and
     // their search by the SSSE3 and SSE2 forms', and the compilers may
@@ -731,7 +728,7 @@ bool blockPathRunsOn(BlockPath path, const ProcessorFeatures &f) {
     case blockSsse3:
         return blockPathRunsOn(blockSse2, f) && f.ssse3;
     case blockAvx2:
-        return blockPathRunsOn(blockSsse3, f) && f.avx2 && hasBitInstructions(f);
+        return blockPathRunsOn(blockSsse3, f) && f.avx2;
     case blockAvx512:
         return blockPathRunsOn(blockAvx2, f) && f.avx512f && f.avx512bw && f.avx512vbmi2;
     }

@@ -77,8 +77,15 @@ struct ProcessorFeatures {
 // This processor's, with the system's support of the vector registers
 // (none on a processor of another kind).
 const ProcessorFeatures &processorFeatures();
+// Whether the model check's reading of a window takes the bit count and
+// the bit instructions of BMI1 and BMI2 with the form (modelcheck.cpp):
+// with the two fastest, as every processor with AVX2 made since has them.
+inline bool blockPathTakesBitInstructions(BlockPath path) {
+    return path >= blockAvx2;
+}
 // Whether a processor with the features runs the form: it has every
-// instruction set the form's code is compiled for.
+// instruction set the form's code is compiled for, and the model check's
+// with it.
 bool blockPathRunsOn(BlockPath path, const ProcessorFeatures &features);
 // The fastest form of those up to upTo that a processor with the
 // features runs; the plain form runs on every one.
