@@ -382,12 +382,13 @@ __attribute__((always_inline)) inline bool plainWindowLine(const char *line, siz
     return true;
 }
 
-// The lines of a window; returns how many plainWindowLine took.
-template <bool bitInstructions, bool withOdd>
+// The lines of a window; where counted, returns how many plainWindowLine
+// did not take (else 0, and the count is not made).
+template <bool bitInstructions, bool withOdd, bool counted>
 __attribute__((always_inline)) inline size_t
 checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
            const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    size_t taken = 0;
+    size_t notTaken = 0;
     for (size_t i = 0; i < count; i++) {
         size_t end = ends[i];
         // A line and the bit past it (its LF) in 57 bits, as most lines are.
@@ -404,55 +405,87 @@ checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at
         long long m = 0;
         if (plainWindowLine<bitInstructions, withOdd>(text + at, end - at - 1, b, &n, &m)) {
             checkDegreeAndOrder(check, n, m, lineNo + i);
-            taken++;
         } else {
             checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
+            if constexpr (counted) {
+                notTaken++;
+            }
         }
         at = end;
     }
-    return taken;
+    return notTaken;
 }
 
 // The lines of the window. Most windows hold no odd character, and their
 // lines' odd bits are then not read.
-template <bool bitInstructions>
+template <bool bitInstructions, bool counted>
 __attribute__((always_inline)) inline size_t
 checkWindow(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
             const uint16_t *ends, size_t count, unsigned long long lineNo) {
     if (windowHasOdd(c, at, ends[count - 1])) {
-        return checkLines<bitInstructions, true>(check, text, c, at, ends, count, lineNo);
+        return checkLines<bitInstructions, true, counted>(check, text, c, at, ends, count, lineNo);
     }
-    return checkLines<bitInstructions, false>(check, text, c, at, ends, count, lineNo);
+    return checkLines<bitInstructions, false, counted>(check, text, c, at, ends, count, lineNo);
 }
 
-static size_t checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c,
+// The lines of a window, as checkWindowLines reads them, and the same
+// counting the lines the faster reading does not take. The program's own
+// reading makes no count: made in the loop, it took the window's check
+// some 2% more instructions.
+static void checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    checkWindow<false, false>(check, text, c, at, ends, count, lineNo);
+}
+
+static size_t countWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c,
                                size_t at, const uint16_t *ends, size_t count,
                                unsigned long long lineNo) {
-    return checkWindow<false>(check, text, c, at, ends, count, lineNo);
+    return checkWindow<false, true>(check, text, c, at, ends, count, lineNo);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same with the bit count and the bit instructions (BMI1 and BMI2) of
 // the processors the two fastest forms of the block reading run on
 // (squeeze.h).
-__attribute__((target("popcnt,bmi,bmi2"))) static size_t
+__attribute__((target("popcnt,bmi,bmi2"))) static void
 checkWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                              const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    return checkWindow<true>(check, text, c, at, ends, count, lineNo);
+    checkWindow<true, false>(check, text, c, at, ends, count, lineNo);
+}
+
+__attribute__((target("popcnt,bmi,bmi2"))) static size_t
+countWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    return checkWindow<true, true>(check, text, c, at, ends, count, lineNo);
 }
 #endif
 
-size_t checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                        const uint16_t *ends, size_t count, unsigned long long lineNo) {
+void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                      const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    if (count == 0) {
+        return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (blockPathTakesBitInstructions(blockPathUsed())) {
+        checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
+        return;
+    }
+#endif
+    checkWindowPlain(check, text, c, at, ends, count, lineNo);
+}
+
+size_t checkWindowLinesCounted(ModelCheck *check, const char *text, const BlockClasses *c,
+                               size_t at, const uint16_t *ends, size_t count,
+                               unsigned long long lineNo) {
     if (count == 0) {
         return 0;
     }
 #if defined(__x86_64__) || defined(__i386__)
     if (blockPathTakesBitInstructions(blockPathUsed())) {
-        return checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
+        return countWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
     }
 #endif
-    return checkWindowPlain(check, text, c, at, ends, count, lineNo);
+    return countWindowPlain(check, text, c, at, ends, count, lineNo);
 }
 
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

@@ -70,9 +70,13 @@ bool checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
 // classified (text and c, squeeze.h), none blank: the first from position
 // at, each up to and including its LF at the position before ends[i]; the
 // first is line lineNo. The fields of each line are read from the classes.
-// Returns how many of the lines the faster reading took.
-size_t checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                        const uint16_t *ends, size_t count, unsigned long long lineNo);
+void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                      const uint16_t *ends, size_t count, unsigned long long lineNo);
+// The same, returning how many of the lines its faster reading did not
+// take: the measure of where that reading takes lines.
+size_t checkWindowLinesCounted(ModelCheck *check, const char *text, const BlockClasses *c,
+                               size_t at, const uint16_t *ends, size_t count,
+                               unsigned long long lineNo);
 // The same, one character at a time: what checkCoefficientLine does with a
 // line its faster reading does not take, and the measure of that reading.
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

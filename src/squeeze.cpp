@@ -633,9 +633,17 @@ static ProcessorFeatures findProcessorFeatures() {
     return f;
 }
 
+// Filled at the first call. (A static of the function would be made
+// through the C++ library's guard, and bring the library in.)
+static ProcessorFeatures featuresFound;
+static bool featuresKnown = false;
+
 const ProcessorFeatures &processorFeatures() {
-    static const ProcessorFeatures features = findProcessorFeatures();
-    return features;
+    if (!featuresKnown) {
+        featuresFound = findProcessorFeatures();
+        featuresKnown = true;
+    }
+    return featuresFound;
 }
 
 void classifyBlock(const char *from, size_t len, BlockClasses *c) {
@@ -692,9 +700,10 @@ size_t squeezeSpaces(const char *from, size_t len, char *to) {
     return squeezeSpacesByByte(from, len, to);
 }
 
+static const ProcessorFeatures noFeatures = {};
+
 const ProcessorFeatures &processorFeatures() {
-    static const ProcessorFeatures none = {};
-    return none;
+    return noFeatures;
 }
 
 void classifyBlock(const char *from, size_t len, BlockClasses *c) {

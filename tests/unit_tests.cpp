@@ -1798,9 +1798,9 @@ TEST(ModelCheck, TheFasterReadingsTakeTheCommonLines) {
             classifyBlock(text.data(), text.size(), &classes);
             ModelCheck check;
             checkStart(&check);
-            EXPECT_EQ(
-                checkWindowLines(&check, text.data(), &classes, 0, ends.data(), ends.size(), 2),
-                lines.size());
+            EXPECT_EQ(checkWindowLinesCounted(&check, text.data(), &classes, 0, ends.data(),
+                                              ends.size(), 2),
+                      window.size() - lines.size());
             EXPECT_EQ(memcmp(&check, &byByte, sizeof check), 0);
         }
     }
