@@ -324,15 +324,16 @@ static void checkWrittenDegreeAndOrder(ModelCheck *check, const char *line, cons
     advance(check, check->degree, check->order);
 }
 
-void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
+bool checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
                           unsigned long long lineNo) {
     long long n = 0;
     long long m = 0;
     if (plainCoefficientLine(line, textLength(line, len), &n, &m)) {
         checkDegreeAndOrder(check, n, m, lineNo);
-        return;
+        return true;
     }
     checkCoefficientLineByByte(check, line, len, lineNo);
+    return false;
 }
 
 // Whether the lines of the window from position begin to end (past the
@@ -407,10 +408,13 @@ __attribute__((always_inline)) inline bool plainWindowLine(const char *line, siz
     return true;
 }
 
-template <bool bitInstructions, bool withOdd>
-__attribute__((always_inline)) inline void
+// The lines of a window; where counted, returns how many plainWindowLine
+// did not take (else 0, and the count is not made).
+template <bool bitInstructions, bool withOdd, bool counted>
+__attribute__((always_inline)) inline size_t
 checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
            const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    size_t notTaken = 0;
     for (size_t i = 0; i < count; i++) {
         size_t end = ends[i];
         // A line and the bit past it (its LF) in 57 bits, as most lines are.
@@ -429,27 +433,40 @@ checkLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at
             checkDegreeAndOrder(check, n, m, lineNo + i);
         } else {
             checkCoefficientLineByByte(check, text + at, end - at, lineNo + i);
+            if constexpr (counted) {
+                notTaken++;
+            }
         }
         at = end;
     }
+    return notTaken;
 }
 
 // The lines of the window. Most windows hold no odd character, and their
 // lines' odd bits are then not read.
-template <bool bitInstructions>
-__attribute__((always_inline)) inline void
+template <bool bitInstructions, bool counted>
+__attribute__((always_inline)) inline size_t
 checkWindow(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
             const uint16_t *ends, size_t count, unsigned long long lineNo) {
     if (windowHasOdd(c, at, ends[count - 1])) {
-        checkLines<bitInstructions, true>(check, text, c, at, ends, count, lineNo);
-    } else {
-        checkLines<bitInstructions, false>(check, text, c, at, ends, count, lineNo);
+        return checkLines<bitInstructions, true, counted>(check, text, c, at, ends, count, lineNo);
     }
+    return checkLines<bitInstructions, false, counted>(check, text, c, at, ends, count, lineNo);
 }
 
+// The lines of a window, as checkWindowLines reads them, and the same
+// counting the lines the faster reading does not take. The program's own
+// reading makes no count: made in the loop, it took the window's check
+// some 2% more instructions.
 static void checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                              const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    checkWindow<false>(check, text, c, at, ends, count, lineNo);
+    checkWindow<false, false>(check, text, c, at, ends, count, lineNo);
+}
+
+static size_t countWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c,
+                               size_t at, const uint16_t *ends, size_t count,
+                               unsigned long long lineNo) {
+    return checkWindow<false, true>(check, text, c, at, ends, count, lineNo);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -459,7 +476,13 @@ static void checkWindowPlain(ModelCheck *check, const char *text, const BlockCla
 __attribute__((target("popcnt,bmi,bmi2"))) static void
 checkWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                              const uint16_t *ends, size_t count, unsigned long long lineNo) {
-    checkWindow<true>(check, text, c, at, ends, count, lineNo);
+    checkWindow<true, false>(check, text, c, at, ends, count, lineNo);
+}
+
+__attribute__((target("popcnt,bmi,bmi2"))) static size_t
+countWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
+    return checkWindow<true, true>(check, text, c, at, ends, count, lineNo);
 }
 #endif
 
@@ -469,12 +492,26 @@ void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c
         return;
     }
 #if defined(__x86_64__) || defined(__i386__)
-    if (blockPathUsed() >= blockAvx2) {
+    if (blockPathTakesBitInstructions(blockPathUsed())) {
         checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
         return;
     }
 #endif
     checkWindowPlain(check, text, c, at, ends, count, lineNo);
+}
+
+size_t checkWindowLinesCounted(ModelCheck *check, const char *text, const BlockClasses *c,
+                               size_t at, const uint16_t *ends, size_t count,
+                               unsigned long long lineNo) {
+    if (count == 0) {
+        return 0;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (blockPathTakesBitInstructions(blockPathUsed())) {
+        return countWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
+    }
+#endif
+    return countWindowPlain(check, text, c, at, ends, count, lineNo);
 }
 
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

@@ -72,7 +72,9 @@ void checkStart(ModelCheck *check);
 // and the part of it the record keeps (headerPartLength, coefficients.h).
 void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned long long lineNo);
 // A line between the header and the terminator; blank lines hold nothing.
-void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
+// Returns whether the faster reading of the common lines took it, which
+// the check's speed rests on (the same check either way).
+bool checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
                           unsigned long long lineNo);
 // checkCoefficientLine of count lines of a window that a block reading
 // classified (text and c, squeeze.h), none blank: the first from position
@@ -80,6 +82,11 @@ void checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
 // first is line lineNo. The fields of each line are read from the classes.
 void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                       const uint16_t *ends, size_t count, unsigned long long lineNo);
+// The same, returning how many of the lines its faster reading did not
+// take: the measure of where that reading takes lines.
+size_t checkWindowLinesCounted(ModelCheck *check, const char *text, const BlockClasses *c,
+                               size_t at, const uint16_t *ends, size_t count,
+                               unsigned long long lineNo);
 // The same, one character at a time: what checkCoefficientLine does with a
 // line its faster reading does not take, and the measure of that reading.
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

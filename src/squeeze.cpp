@@ -616,43 +616,34 @@ size_t squeezeSpaces(const char *from, size_t len, char *to) {
     return squeezeSpacesByByte(from, len, to);
 }
 
-// The bit count and the bit instructions of BMI1 and BMI2, which the model
-// check's reading of a window takes with the two fastest forms: every
-// processor with AVX2 made since has them.
-static bool bitInstructionsRun() {
-    return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2");
-}
-
-bool blockPathRuns(BlockPath path) {
+// What the run-time support learnt of the processor and of the system's
+// support of its vector registers.
+static ProcessorFeatures findProcessorFeatures() {
     __builtin_cpu_init(); // the checks may come before the run-time support's own
-    switch (path) {
-    case blockPlain:
-        return true;
-    case blockSse2:
-        return __builtin_cpu_supports("sse2");
-    case blockSsse3:
-        return __builtin_cpu_supports("ssse3");
-    case blockAvx2:
-        return __builtin_cpu_supports("avx2") && bitInstructionsRun();
-    case blockAvx512:
-        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-               bitInstructionsRun();
-    }
-    return false;
+    ProcessorFeatures f;
+    f.sse2 = __builtin_cpu_supports("sse2");
+    f.ssse3 = __builtin_cpu_supports("ssse3");
+    f.avx2 = __builtin_cpu_supports("avx2");
+    f.avx512f = __builtin_cpu_supports("avx512f");
+    f.avx512bw = __builtin_cpu_supports("avx512bw");
+    f.avx512vbmi2 = __builtin_cpu_supports("avx512vbmi2");
+    f.popcnt = __builtin_cpu_supports("popcnt");
+    f.bmi = __builtin_cpu_supports("bmi");
+    f.bmi2 = __builtin_cpu_supports("bmi2");
+    return f;
 }
 
-BlockPath blockPathUsed() {
-    if (pathUsed < 0) {
-        pathUsed = blockPlain;
-        const BlockPath faster[] = {blockSse2, blockSsse3, blockAvx2, blockAvx512};
-        for (BlockPath path : faster) {
-            if (blockPathRuns(path)) {
-                pathUsed = path;
-            }
-        }
+// Filled at the first call. (A static of the function would be made
+// through the C++ library's guard, and bring the library in.)
+static ProcessorFeatures featuresFound;
+static bool featuresKnown = false;
+
+const ProcessorFeatures &processorFeatures() {
+    if (!featuresKnown) {
+        featuresFound = findProcessorFeatures();
+        featuresKnown = true;
     }
-    return static_cast<BlockPath>(pathUsed);
+    return featuresFound;
 }
 
 void classifyBlock(const char *from, size_t len, BlockClasses *c) {
@@ -709,12 +700,10 @@ size_t squeezeSpaces(const char *from, size_t len, char *to) {
     return squeezeSpacesByByte(from, len, to);
 }
 
-bool blockPathRuns(BlockPath path) {
-    return path == blockPlain;
-}
+static const ProcessorFeatures noFeatures = {};
 
-BlockPath blockPathUsed() {
-    return blockPlain;
+const ProcessorFeatures &processorFeatures() {
+    return noFeatures;
 }
 
 void classifyBlock(const char *from, size_t len, BlockClasses *c) {
@@ -731,8 +720,52 @@ size_t firstTextModeByte(const char *from, size_t len) {
 
 #endif
 
-void useBlockPath(BlockPath path) {
-    if (blockPathRuns(path)) {
-        pathUsed = path;
+bool blockPathRunsOn(BlockPath path, const ProcessorFeatures &f) {
+    // The model check's reading of a window with the form.
+    if (blockPathTakesBitInstructions(path) && !(f.popcnt && f.bmi && f.bmi2)) {
+        return false;
     }
+    // Each form takes the instructions of the slower ones too: the SSSE3
+    // form classifies by SSE2's, the faster ones end their squeeze and
+    // their search by the SSSE3 and SSE2 forms', and the compilers may
+    // give code for AVX-512 any instruction of AVX2.
+    switch (path) {
+    case blockPlain:
+        return true;
+    case blockSse2:
+        return f.sse2;
+    case blockSsse3:
+        return blockPathRunsOn(blockSse2, f) && f.ssse3;
+    case blockAvx2:
+        return blockPathRunsOn(blockSsse3, f) && f.avx2;
+    case blockAvx512:
+        return blockPathRunsOn(blockAvx2, f) && f.avx512f && f.avx512bw && f.avx512vbmi2;
+    }
+    return false;
+}
+
+BlockPath blockPathFor(const ProcessorFeatures &features, BlockPath upTo) {
+    // The forms stand in the order of their speed: the first that runs,
+    // from upTo down.
+    for (int path = upTo; path > blockPlain; path--) {
+        if (blockPathRunsOn(static_cast<BlockPath>(path), features)) {
+            return static_cast<BlockPath>(path);
+        }
+    }
+    return blockPlain;
+}
+
+bool blockPathRuns(BlockPath path) {
+    return blockPathRunsOn(path, processorFeatures());
+}
+
+BlockPath blockPathUsed() {
+    if (pathUsed < 0) {
+        pathUsed = blockPathFor(processorFeatures(), blockAvx512);
+    }
+    return static_cast<BlockPath>(pathUsed);
+}
+
+void useBlockPath(BlockPath path) {
+    pathUsed = blockPathFor(processorFeatures(), path);
 }

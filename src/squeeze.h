@@ -48,21 +48,53 @@ struct BlockClasses {
     uint64_t odd[classWords + 1];
 };
 
-// The forms of the block reading: one character at a time, the reference
-// of the others and the form for processors without vector instructions;
-// sixteen characters at a time with SSE2 (every x86-64 processor has it),
-// the characters kept moved together one at a time; the same with their
-// moves sixteen at a time by the byte shuffle of SSSE3; thirty-two
-// characters at a time with AVX2; sixty-four with AVX-512 (its byte
-// compares and, of VBMI2, its byte compress). The last two are taken
-// only where the processor also has the bit count and the bit
-// instructions of BMI1 and BMI2, which the model check's reading of a
+// The forms of the block reading, slowest first: one character at a time,
+// the reference of the others and the form for processors without vector
+// instructions; sixteen characters at a time with SSE2 (every x86-64
+// processor has it), the characters kept moved together one at a time;
+// the same with their moves sixteen at a time by the byte shuffle of
+// SSSE3; thirty-two characters at a time with AVX2; sixty-four with
+// AVX-512 (its byte compares and, of VBMI2, its byte compress). The last
+// two are taken only where the processor also has the bit count and the
+// bit instructions of BMI1 and BMI2, which the model check's reading of a
 // window then uses.
 enum BlockPath { blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512 };
+
+// What a processor has of the instructions the forms take. The
+// processor's own are found once (processorFeatures); the choice of a
+// form is made from such a record alone.
+struct ProcessorFeatures {
+    bool sse2 = false;
+    bool ssse3 = false;
+    bool avx2 = false;
+    bool avx512f = false;
+    bool avx512bw = false;
+    bool avx512vbmi2 = false;
+    bool popcnt = false;
+    bool bmi = false;
+    bool bmi2 = false;
+};
+// This processor's, with the system's support of the vector registers
+// (none on a processor of another kind).
+const ProcessorFeatures &processorFeatures();
+// Whether the model check's reading of a window takes the bit count and
+// the bit instructions of BMI1 and BMI2 with the form (modelcheck.cpp):
+// with the two fastest, as every processor with AVX2 made since has them.
+inline bool blockPathTakesBitInstructions(BlockPath path) {
+    return path >= blockAvx2;
+}
+// Whether a processor with the features runs the form: it has every
+// instruction set the form's code is compiled for, and the model check's
+// with it.
+bool blockPathRunsOn(BlockPath path, const ProcessorFeatures &features);
+// The fastest form of those up to upTo that a processor with the
+// features runs; the plain form runs on every one.
+BlockPath blockPathFor(const ProcessorFeatures &features, BlockPath upTo);
+
 // Whether this processor runs the form.
 bool blockPathRuns(BlockPath path);
 // The form the program uses: the fastest this processor runs, unless the
-// tests chose another it runs.
+// tests chose another (useBlockPath: the fastest it runs up to that one).
 BlockPath blockPathUsed();
 void useBlockPath(BlockPath path);
 

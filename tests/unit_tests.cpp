@@ -228,52 +228,241 @@ TEST(SqueezeSpaces, BothFormsAgreeWithThePlainReading) {
     }
 }
 
+// The classes and marks of the len characters at text, as squeeze.h
+// defines them, one character at a time: bit i % 64 of word i / 64 of
+// each, the bits past len clear.
+void marksByDefinition(const char *text, size_t len, BlockClasses *c) {
+    memset(c, 0, sizeof *c);
+    auto isDigit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    bool indent = true;        // all spaces since the line began
+    bool pointInField = false; // a '.' before, in this field
+    for (size_t i = 0; i < len; i++) {
+        const char ch = text[i];
+        const char before = i > 0 ? text[i - 1] : '\n';
+        const bool field = ch != ' ' && ch != '\n';
+        const bool start = field && (before == ' ' || before == '\n');
+        indent = ch == ' ' && (before == '\n' || indent);
+        pointInField = start ? false : pointInField;
+        const bool odd = (field && !isDigit(ch) && ch != '.' && ch != '-') ||
+                         (ch == '-' && !start) || (before == '-' && i > 0 && !isDigit(ch)) ||
+                         (ch == '.' && (!isDigit(before) || pointInField));
+        pointInField |= ch == '.';
+        const bool kept = ch != ' ' || before != ' ' || indent;
+        const bool bits[] = {ch == ' ', ch == '\n', isDigit(ch), ch == '.',
+                             ch == '-', kept,       start,       ch == '.' || ch == '-',
+                             odd};
+        uint64_t *const words[] = {c->space, c->lineEnd,    c->digit,        c->dot, c->minus,
+                                   c->kept,  c->fieldStart, c->pointOrMinus, c->odd};
+        for (size_t a = 0; a < std::size(words); a++) {
+            words[a][i / 64] |= uint64_t(bits[a]) << (i % 64);
+        }
+    }
+}
+
+// The nine words of classes and marks of c, in the order of BlockClasses.
+std::vector<const uint64_t *> classesOf(const BlockClasses &c) {
+    return {c.space, c.lineEnd,    c.digit,        c.dot, c.minus,
+            c.kept,  c.fieldStart, c.pointOrMinus, c.odd};
+}
+
+// The form of the block reading in use when it is made, in use again when
+// it goes, whatever a test asked for meanwhile.
+struct FormKept {
+    BlockPath used = blockPathUsed();
+    ~FormKept() { useBlockPath(used); }
+};
+
 TEST(BlockReading, EveryFormClassesAndMarksAsThePlainOne) {
     // Windows of every length up to a whole one, of model file characters
     // with runs of spaces, lone signs, dots and now and then any byte, at
-    // every place of the words and of the vector forms' sets of words: each
-    // form the processor runs gives the plain form's classes and marks, and
-    // finds the plain form's first CR, Ctrl-Z or NUL.
-    const BlockPath used = blockPathUsed();
+    // every place of the words and of the vector forms' sets of words, and
+    // windows of fields longer than a word, their dots far apart: the plain
+    // form's classes and marks are those of their definitions, and each
+    // form the processor runs gives the plain form's, and finds the plain
+    // form's first CR, Ctrl-Z or NUL.
+    const FormKept kept;
     std::mt19937 random(23);
     const char alphabet[] = "      0123456789.-\n";
     static BlockClasses plain;
     static BlockClasses other;
+    static BlockClasses defined;
     std::vector<char> text(classWindow);
-    for (int k = 0; k < 400; k++) {
+    for (int k = 0; k < 480; k++) {
         const size_t len = k < 200 ? 1 + size_t(k) * 7 % 700 : 1 + random() % classWindow;
         for (size_t i = 0; i < len; i++) {
             unsigned r = random() % 200;
+            if (k >= 400) {
+                text[i] = r == 0 ? ' ' : r < 3 ? '.' : r == 3 ? '\n' : char('0' + r % 10);
+                continue;
+            }
             text[i] = r == 0   ? static_cast<char>(random() % 256)
                       : r < 20 ? '-'
                       : r < 50 ? ' '
                                : alphabet[random() % (sizeof alphabet - 1)];
         }
+        // The window's bytes alone too, where the sanitizers see a read
+        // past them, and followed by a letter and CRs, at which a search
+        // that looks past them stops (a CR just past them would give len
+        // as well); text holds other bytes past them.
+        const std::vector<char> exact(text.begin(), text.begin() + long(len));
+        std::vector<char> beforeCrs = exact;
+        beforeCrs.push_back('x');
+        beforeCrs.resize(len + 64, '\r');
         useBlockPath(blockPlain);
         classifyBlock(text.data(), len, &plain);
         const size_t firstPlain = firstTextModeByte(text.data(), len);
+        const auto special = [](char ch) { return ch == '\r' || ch == '\x1A' || ch == '\0'; };
+        ASSERT_EQ(firstPlain,
+                  size_t(std::find_if(exact.begin(), exact.end(), special) - exact.begin()));
+        const size_t words = (len + 63) / 64;
+        marksByDefinition(text.data(), len, &defined);
+        const uint64_t lastBits = ~0ull >> (63 - (len - 1) % 64);
+        for (size_t a = 0; a < classesOf(plain).size(); a++) {
+            for (size_t w = 0; w < words; w++) {
+                const uint64_t mask = w + 1 == words ? lastBits : ~0ull;
+                ASSERT_EQ(classesOf(plain)[a][w] & mask, classesOf(defined)[a][w])
+                    << "the plain form's class " << a << ", word " << w << ", length " << len;
+            }
+        }
         for (BlockPath path : {blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
             if (!blockPathRuns(path)) {
                 continue;
             }
             SCOPED_TRACE("form " + std::to_string(path) + ", length " + std::to_string(len));
             useBlockPath(path);
-            memset(&other, 0xA5, sizeof other);
-            classifyBlock(text.data(), len, &other);
-            const size_t words = (len + 63) / 64;
-            const uint64_t *const want[] = {plain.space,      plain.lineEnd,      plain.digit,
-                                            plain.dot,        plain.minus,        plain.kept,
-                                            plain.fieldStart, plain.pointOrMinus, plain.odd};
-            const uint64_t *const got[] = {other.space,      other.lineEnd,      other.digit,
-                                           other.dot,        other.minus,        other.kept,
-                                           other.fieldStart, other.pointOrMinus, other.odd};
-            for (size_t a = 0; a < std::size(want); a++) {
-                for (size_t w = 0; w <= words; w++) {
-                    ASSERT_EQ(got[a][w], want[a][w]) << "class " << a << ", word " << w;
+            for (const char *from : {static_cast<const char *>(text.data()), exact.data()}) {
+                memset(&other, 0xA5, sizeof other);
+                classifyBlock(from, len, &other);
+                const std::vector<const uint64_t *> want = classesOf(plain);
+                const std::vector<const uint64_t *> got = classesOf(other);
+                for (size_t a = 0; a < want.size(); a++) {
+                    for (size_t w = 0; w <= words; w++) {
+                        ASSERT_EQ(got[a][w], want[a][w]) << "class " << a << ", word " << w;
+                    }
                 }
+                EXPECT_EQ(firstTextModeByte(from, len), firstPlain);
             }
-            EXPECT_EQ(firstTextModeByte(text.data(), len), firstPlain);
+            EXPECT_EQ(firstTextModeByte(beforeCrs.data(), len), firstPlain);
         }
+    }
+}
+
+// A processor's features named by the words of names, as the run-time
+// support names them.
+ProcessorFeatures featuresNamed(const std::string &names) {
+    const std::string words = " " + names + " ";
+    auto has = [&words](const char *name) {
+        return words.find(std::string(" ") + name + " ") != std::string::npos;
+    };
+    ProcessorFeatures f;
+    f.sse2 = has("sse2");
+    f.ssse3 = has("ssse3");
+    f.avx2 = has("avx2");
+    f.avx512f = has("avx512f");
+    f.avx512bw = has("avx512bw");
+    f.avx512vbmi2 = has("avx512vbmi2");
+    f.popcnt = has("popcnt");
+    f.bmi = has("bmi");
+    f.bmi2 = has("bmi2");
+    return f;
+}
+
+TEST(BlockReading, FormChosenByTheProcessorsFeatures) {
+    // The choice made from a record of a processor's features, not from
+    // this one's: a form only where the processor has every instruction
+    // set its code takes (those of the slower forms too), the fastest of
+    // them, and of those up to a form the tests ask for, the fastest that
+    // runs, never one that does not.
+    const std::string bits = " popcnt bmi bmi2";
+    const std::string avx512 = "sse2 ssse3 avx2 avx512f avx512bw avx512vbmi2";
+    const std::vector<BlockPath> toSsse3 = {blockPlain, blockSse2, blockSsse3};
+    const std::vector<BlockPath> toAvx2 = {blockPlain, blockSse2, blockSsse3, blockAvx2};
+    struct Row {
+        const char *what;
+        std::string features;
+        std::vector<BlockPath> runs;
+        BlockPath form;
+    } rows[] = {
+        {.what = "no vector instructions",
+         .features = "",
+         .runs = {blockPlain},
+         .form = blockPlain},
+        {.what = "SSE2", .features = "sse2", .runs = {blockPlain, blockSse2}, .form = blockSse2},
+        {.what = "SSE2 and SSSE3", .features = "sse2 ssse3", .runs = toSsse3, .form = blockSsse3},
+        {.what = "SSSE3 without SSE2",
+         .features = "ssse3",
+         .runs = {blockPlain},
+         .form = blockPlain},
+        {.what = "AVX2 and the bit instructions",
+         .features = "sse2 ssse3 avx2" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX2 without BMI1",
+         .features = "sse2 ssse3 avx2 popcnt bmi2",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX2 without BMI2",
+         .features = "sse2 ssse3 avx2 popcnt bmi",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX2 without the bit count",
+         .features = "sse2 ssse3 avx2 bmi bmi2",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "the bit instructions without AVX2",
+         .features = "sse2 ssse3" + bits,
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX-512 with VBMI2",
+         .features = avx512 + bits,
+         .runs = {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512},
+         .form = blockAvx512},
+        {.what = "AVX-512 without VBMI2",
+         .features = "sse2 ssse3 avx2 avx512f avx512bw" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX-512 without its byte instructions",
+         .features = "sse2 ssse3 avx2 avx512f avx512vbmi2" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX-512 without its foundation",
+         .features = "sse2 ssse3 avx2 avx512bw avx512vbmi2" + bits,
+         .runs = toAvx2,
+         .form = blockAvx2},
+        {.what = "AVX-512 without BMI1",
+         .features = avx512 + " popcnt bmi2",
+         .runs = toSsse3,
+         .form = blockSsse3},
+        {.what = "AVX-512 without AVX2",
+         .features = "sse2 ssse3 avx512f avx512bw avx512vbmi2" + bits,
+         .runs = toSsse3,
+         .form = blockSsse3},
+    };
+    const BlockPath forms[] = {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const ProcessorFeatures features = featuresNamed(row.features);
+        EXPECT_EQ(blockPathFor(features, blockAvx512), row.form);
+        for (BlockPath path : forms) {
+            const bool runs = std::find(row.runs.begin(), row.runs.end(), path) != row.runs.end();
+            EXPECT_EQ(blockPathRunsOn(path, features), runs) << "form " << path;
+            // The fastest of the row's forms up to this one.
+            BlockPath upTo = blockPlain;
+            for (BlockPath r : row.runs) {
+                upTo = r <= path ? std::max(upTo, r) : upTo;
+            }
+            EXPECT_EQ(blockPathFor(features, path), upTo) << "up to form " << path;
+        }
+    }
+    // The program's own choice is made so from this processor's features,
+    // and a form the tests ask for that it does not run is not taken.
+    const BlockPath used = blockPathUsed();
+    EXPECT_EQ(used, blockPathFor(processorFeatures(), blockAvx512));
+    for (BlockPath path : forms) {
+        useBlockPath(path);
+        EXPECT_TRUE(blockPathRuns(blockPathUsed())) << "asked for form " << path;
+        EXPECT_LE(blockPathUsed(), path) << "asked for form " << path;
+        EXPECT_EQ(blockPathUsed() == path, blockPathRuns(path)) << "asked for form " << path;
     }
     useBlockPath(used);
 }
@@ -835,24 +1024,38 @@ TEST(Convert, BytesOfTextModeAnywhereInABlock) {
     }
 }
 
-TEST(Convert, LoneSignsAtEveryPlaceOfAWord) {
-    // Lines whose last field is a '-' alone, odd only at the LF after it,
-    // so indented that the '-' falls on every place of the block reading's
-    // words and of its sets of four and eight words, the LF then first in
-    // the next: each line is one more field that is not a number, read in
-    // blocks of several sizes so that windows end anywhere.
+// A model of 1,500 lines that are each one fault of the same kind, the
+// line indented by 0 to indents - 1 spaces in turn so that the fault
+// falls on every place of the block reading's words and of its sets of
+// four and eight words, read in blocks of several sizes so that windows
+// end anywhere: every line is warned of, as warning says.
+void expectEveryLineWarned(const std::string &line, size_t indents, const std::string &warning) {
     std::string m = "    2025.0            TEST            11/13/2024\n";
     m += "  1  0 -29404.5 0.0 6.7 0.0\n";
-    for (int k = 0; k < 1500; k++) {
-        m += std::string(size_t(k % 46), ' ') + "  1  0 1.5 2.5 3 -\n";
+    for (size_t k = 0; k < 1500; k++) {
+        m += std::string(k % indents, ' ') + line;
     }
     m += std::string(48, '9') + "\n";
     for (size_t chunk : {textBufferSize, size_t(4093), size_t(1021), size_t(509)}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
         Converted c = convertEveryWay(m, chunk);
-        EXPECT_NE(c.warnings.find("field 6 is not a number (1500 lines in all)"), std::string::npos)
+        EXPECT_NE(c.warnings.find(warning + " (1500 lines in all)"), std::string::npos)
             << c.warnings;
     }
+}
+
+TEST(Convert, LoneSignsAtEveryPlaceOfAWord) {
+    // Lines whose last field is a '-' alone, odd only at the LF after it,
+    // the LF then now and then first in the next word: each line is one
+    // more field that is not a number.
+    expectEveryLineWarned("  1  0 1.5 2.5 3 -\n", 46, "field 6 is not a number");
+}
+
+TEST(Convert, SecondPointsAtEveryPlaceOfAWord) {
+    // Lines of the faster reading but for a second '.' in a field, which
+    // the carry of the first finds, the two of them now and then in two
+    // words, or in two of the vector forms' sets of words.
+    expectEveryLineWarned("  1  0 1.5 2.5 3.000000000.5 4\n", 34, "field 5 is not a number");
 }
 
 TEST(Convert, ReadErrorAfterTheFirstBlock) {
@@ -1522,6 +1725,32 @@ TEST(ModelCheck, EachFaultItsFirstLineAndCount) {
         {"a negative order", withLine(model, 3, "  1 -1 1 2 3 4") + end,
          w + "3: degree 1, order -1 is no coefficient: orders run from 0 to the degree, degrees "
              "from 1\n"},
+        // The same on lines of the faster readings, and degrees and orders
+        // of more digits than they take.
+        {"a negative order, on a line of the faster reading",
+         withLine(model, 3, "  1 -1 -29403.5 4499.25 6.5 -0.5") + end,
+         w + "3: degree 1, order -1 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        {"a negative degree, on a line of the faster reading",
+         withLine(model, 2, " -1  0 -29403.5 0.0 6.5 0.0") + end,
+         w + "2: degree -1, order 0 is no coefficient: orders run from 0 to the degree, degrees "
+             "from 1\n"},
+        {"an order of minus zero", withLine(model, 2, "  1 -0 -29403.5 0.0 6.5 0.0") + end, ""},
+        {"an order of four digits", withLine(model, 10, "  3 1234 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 3, order 1234 is no coefficient: orders run from 0 to the degree, "
+             "degrees from 1\n"},
+        {"an order of five digits",
+         withLine(model, 10, "  3 12345 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 3, order 12345 is no coefficient: orders run from 0 to the degree, "
+             "degrees from 1\n"},
+        {"a degree of five digits", withLine(model, 10, "12345  3 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 12345, order 3 where degree 3, order 3 belongs\n" + w +
+             "11: the terminator comes after degree 12345, order 3; degree 12345 runs to order "
+             "12345\n"},
+        {"a degree of four digits", withLine(model, 10, "1234  3 -29401.5 4497.25 6.5 -0.5") + end,
+         w + "10: degree 1234, order 3 where degree 3, order 3 belongs\n" + w +
+             "11: the terminator comes after degree 1234, order 3; degree 1234 runs to order "
+             "1234\n"},
         // Degrees and orders too long to hold are shown as written, up to 20
         // characters; such a line counts as the one expected there.
         {"a degree too long to hold", withLine(model, 3, "  12345678901234567890  1 1 2 3 4") + end,
@@ -1693,6 +1922,139 @@ TEST(ModelCheck, BothReadingsOfALineAgree) {
                           fast.faults[faultNotNumber].count == 0 && !blank;
         ASSERT_EQ(readCoefficientValues(line.data(), line.size(), values), sixNumbers)
             << "line \"" << line << '"';
+    }
+}
+
+TEST(ModelCheck, AWindowsOneOddCharacterAtEveryPlaceOfAWord) {
+    // The one odd character of a window of lines of the faster readings on
+    // its last line, before the terminator, the lines before it so
+    // indented that it falls on every place of a word: a '-' alone, odd at
+    // the LF, the window's last character; one of no number; a second '.'.
+    const std::string w = "Warning: m.cof line ";
+    struct Row {
+        const char *what;
+        const char *last;
+        std::string warning;
+    } rows[] = {
+        {.what = "a last field that is a sign alone",
+         .last = "  3  3 -29401.5 4497.25 6.5 -",
+         .warning = w + "10: field 6 is not a number\n"},
+        {.what = "a last character of no number",
+         .last = "  3  3 -29401.5 4497.25 6.5 0.5+",
+         .warning = w + "10: field 6 is not a number\n"},
+        {.what = "a second '.' in the last field",
+         .last = "  3  3 -29401.5 4497.25 6.5 0.5.5",
+         .warning = w + "10: field 6 is not a number\n"},
+    };
+    for (const Row &row : rows) {
+        for (size_t shift = 0; shift < 64; shift++) {
+            SCOPED_TRACE(std::string(row.what) + ", shifted by " + std::to_string(shift));
+            // Lines 2 to 7 take up to 12 spaces each, as a line of 63
+            // characters the faster readings still take.
+            std::string model = withLine(modelOfDegree(3), 10, row.last);
+            size_t at = model.find('\n') + 1;
+            for (size_t left = shift; left > 0; at = model.find('\n', at) + 1) {
+                const size_t spaces = std::min(left, size_t(12));
+                model.insert(at, spaces, ' ');
+                left -= spaces;
+            }
+            EXPECT_EQ(warningsFor(model + terminator), row.warning);
+        }
+    }
+}
+
+// The model check of the lines, each with its LF, one a character at a
+// time, the first line being line 2.
+ModelCheck checkedByByte(const std::vector<std::string> &lines) {
+    ModelCheck check;
+    checkStart(&check);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string line = lines[i] + "\n";
+        checkCoefficientLineByByte(&check, line.data(), line.size(), 2 + i);
+    }
+    return check;
+}
+
+TEST(ModelCheck, TheFasterReadingsTakeTheCommonLines) {
+    // Lines of six numbers as the model files write them, of every length
+    // the faster readings take (16 to 63 characters, the LF aside), their
+    // degree and order of one to three digits, spaced every way: each is
+    // taken by the reading of a line sixteen characters at a time (where
+    // the processor has SSE2), with its LF and without, and by every
+    // form's reading of a window, with an odd character in the window and
+    // without, and each is found as the reading a character at a time
+    // finds it.
+#if defined(__SSE2__)
+    const bool bySixteen = true;
+#else
+    const bool bySixteen = false;
+#endif
+    std::vector<std::string> lines = {
+        "  1  0  -29404.5       0.0        6.7        0.0",
+        "123 123 -1.5 2.5 -3.5 4.5",
+        "1 0 1 2 3 4     ",
+        " 12  7 1 2 3 4" + std::string(49, ' '),
+    };
+    const std::vector<std::string> narrow = {"1", "0", "1.5", "-2.5", "3", "4"};
+    const std::vector<std::string> wide = {"123", "99", "-29404.5", "4652.9", "-0.5", "25.1"};
+    for (size_t len = 16; len <= 63; len++) {
+        // The spaces past one between fields in the indentation, after the
+        // order, or after the last field.
+        for (size_t layout = 0; layout < 3; layout++) {
+            const std::vector<std::string> &fields = layout == 1 ? wide : narrow;
+            std::string line;
+            size_t afterOrder = 0;
+            for (size_t f = 0; f < fields.size(); f++) {
+                line += (f > 0 ? " " : "") + fields[f];
+                afterOrder = f == 1 ? line.size() : afterOrder;
+            }
+            if (line.size() <= len) {
+                const size_t at = layout == 0 ? 0 : layout == 1 ? afterOrder : line.size();
+                lines.push_back(line.insert(at, len - line.size(), ' '));
+            }
+        }
+    }
+    for (const std::string &line : lines) {
+        SCOPED_TRACE("line \"" + line + '"');
+        const ModelCheck byByte = checkedByByte({line});
+        for (const std::string &read : {line, line + "\n"}) {
+            ModelCheck check;
+            checkStart(&check);
+            EXPECT_EQ(checkCoefficientLine(&check, read.data(), read.size(), 2), bySixteen);
+            EXPECT_EQ(memcmp(&check, &byByte, sizeof check), 0);
+        }
+    }
+    // One window of all of them, then the same with an odd line at its end.
+    static BlockClasses classes;
+    const FormKept kept;
+    for (const char *odd : {"", "  1  0 1 2 3 4x"}) {
+        std::vector<std::string> window = lines;
+        if (*odd != '\0') {
+            window.push_back(odd);
+        }
+        std::string text;
+        std::vector<uint16_t> ends;
+        for (const std::string &line : window) {
+            text += line + "\n";
+            ends.push_back(static_cast<uint16_t>(text.size()));
+        }
+        ASSERT_LE(text.size(), classWindow);
+        const ModelCheck byByte = checkedByByte(window);
+        for (BlockPath path : {blockPlain, blockSse2, blockSsse3, blockAvx2, blockAvx512}) {
+            if (!blockPathRuns(path)) {
+                continue;
+            }
+            SCOPED_TRACE(std::string("the block reading's form ") + blockPathNames[path] +
+                         (*odd != '\0' ? ", an odd line last" : ""));
+            useBlockPath(path);
+            classifyBlock(text.data(), text.size(), &classes);
+            ModelCheck check;
+            checkStart(&check);
+            EXPECT_EQ(checkWindowLinesCounted(&check, text.data(), &classes, 0, ends.data(),
+                                              ends.size(), 2),
+                      window.size() - lines.size());
+            EXPECT_EQ(memcmp(&check, &byByte, sizeof check), 0);
+        }
     }
 }
 
