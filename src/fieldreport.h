@@ -24,9 +24,24 @@ const double compassCaution = 6000.0;
 void printFieldReport(FILE *out, const char *path, const FieldModel *model, const FieldPlace *place,
                       const FieldValues *values);
 
-// One line of fixed columns for one of many places: latitude, longitude,
-// height, decimal year, D, I, H, X, Y, Z, F, then the seven changes a year in
-// that order; angles to 0.0001 degree, intensities to 0.01 nT, single spaces.
+// A figure of one of many places, a column of its line: its name, its unit,
+// its decimal places, and how it is had from the place and the field there.
+struct FieldColumn {
+    const char *name;
+    const char *unit;
+    int places;
+    // The unit of the last place shown: a figure that rounds to 0 there is
+    // printed as 0, never -0; 0 for a figure printed as it is (the year).
+    double zeroBelow;
+    double (*value)(const FieldPlace *place, const FieldValues *values);
+};
+// The columns in their order: latitude, longitude, height, decimal year, D,
+// I, H, X, Y, Z, F, then the seven changes a year in that order; angles to
+// 0.0001 degree, intensities to 0.01 nT.
+const size_t fieldColumnCount = 18;
+extern const FieldColumn fieldColumns[fieldColumnCount];
+
+// One line of the columns for one of many places, single spaces between.
 void printFieldLine(FILE *out, const FieldPlace *place, const FieldValues *values);
 
 // The warnings of a place, on err: a date outside the model's years, a
