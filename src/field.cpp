@@ -104,93 +104,123 @@ struct Components {
     double z[2];
 };
 
-void geocentricField(const FieldModel *model, double x, double s, double ratio, double lon,
-                     Components *field) {
-    const Recursion &r = recursion();
-    const int degree = model->degree;
-    const FieldCoefficient *c = model->coefficients;
-
-    // (a / r)^(n + 2), and cos m lon and sin m lon.
+// What the sum weighs its terms by, for the degrees n of the model:
+// (a / r)^(n + 2), cos n lon and sin n lon, n x and n + 1.
+struct Powers {
     double radial[fieldDegreeMax + 1];
     double cosM[fieldDegreeMax + 1];
     double sinM[fieldDegreeMax + 1];
-    radial[0] = ratio * ratio;
-    cosM[0] = 1;
-    sinM[0] = 0;
+    double nx[fieldDegreeMax + 1];
+    double nPlusOne[fieldDegreeMax + 1];
+};
+
+void fillPowers(int degree, double x, double ratio, double lon, Powers *p) {
+    p->radial[0] = ratio * ratio;
+    p->cosM[0] = 1;
+    p->sinM[0] = 0;
     double cosLon = 0;
     double sinLon = 0;
     sineAndCosine(lon, &sinLon, &cosLon);
     for (int n = 1; n <= degree; n++) {
-        radial[n] = radial[n - 1] * ratio;
-        cosM[n] = cosM[n - 1] * cosLon - sinM[n - 1] * sinLon;
-        sinM[n] = sinM[n - 1] * cosLon + cosM[n - 1] * sinLon;
+        p->radial[n] = p->radial[n - 1] * ratio;
+        p->cosM[n] = p->cosM[n - 1] * cosLon - p->sinM[n - 1] * sinLon;
+        p->sinM[n] = p->sinM[n - 1] * cosLon + p->cosM[n - 1] * sinLon;
     }
-
-    // n x and n + 1, for the weights below.
-    double nx[fieldDegreeMax + 1];
-    double nPlusOne[fieldDegreeMax + 1];
     for (int n = 0; n <= degree; n++) {
-        nx[n] = n * x;
-        nPlusOne[n] = n + 1;
+        p->nx[n] = n * x;
+        p->nPlusOne[n] = n + 1;
     }
+}
 
-    // Horner's sums over the orders, of the field at the epoch (j = 0) and of
-    // its change (j = 1). With R(n) = (a / r)^(n + 2) Q(n,m) each order's
-    // sum over the degrees weighs a coefficient by (n + 1) R(n) for the down
-    // component, by n x R(n) - sqrt(n^2 - m^2) (a / r) R(n-1) for the north
-    // one and by R(n) for the east one.
+// Order m's sums over the degrees m to the model's, of the field at the
+// epoch (order) and of its change (orderDot). With R(n) = (a / r)^(n + 2)
+// Q(n,m) each weighs a coefficient by (n + 1) R(n) for the down component,
+// by n x R(n) - sqrt(n^2 - m^2) (a / r) R(n-1) for the north one and by R(n)
+// for the east one. R(n) is kept in rOrder, from n = m on (for m > 0) or
+// m + 1 on (for m = 0).
+inline void sumOrder(const FieldModel *model, const Recursion &r, const Powers &p, int m, double x,
+                     double ratio, OrderSums *order, OrderSums *orderDot, double *rOrder) {
+    const int degree = model->degree;
+    const FieldCoefficient *c = model->coefficients;
+    const double xRatio = x * ratio;
+    const double ratio2 = ratio * ratio;
+    // Summed in locals, which the stores of rOrder cannot touch, so that
+    // they stay in registers.
+    OrderSums sum = {0, 0, 0, 0, 0, 0};
+    OrderSums sumDot = {0, 0, 0, 0, 0, 0};
+    double rn = p.radial[m] * r.diagonal[m];
+    double rPrev = 0;
+    if (m > 0) {
+        const FieldCoefficient &cm = c[fieldIndex(m, m)];
+        const double wz = p.nPlusOne[m] * rn;
+        const double wx = p.nx[m] * rn;
+        addTerm(cm.g, cm.h, wz, wx, rn, &sum);
+        addTerm(cm.gdot, cm.hdot, wz, wx, rn, &sumDot);
+        rOrder[m] = rn;
+    }
+    for (int n = m + 1; n <= degree; n++) {
+        const size_t i = fieldIndex(n, m);
+        const RecursionFactor &f = r.factors[i];
+        const double next = f.a * xRatio * rn - f.b * ratio2 * rPrev;
+        rPrev = rn;
+        rn = next;
+        const double wz = p.nPlusOne[n] * rn;
+        const double wx = p.nx[n] * rn - f.k * ratio * rPrev;
+        addTerm(c[i].g, c[i].h, wz, wx, rn, &sum);
+        addTerm(c[i].gdot, c[i].hdot, wz, wx, rn, &sumDot);
+        rOrder[n] = rn;
+    }
+    *order = sum;
+    *orderDot = sumDot;
+}
+
+// The zonal terms' north component, at the epoch (j = 0) and its change
+// (j = 1), from R(n) of order 1: dP(n,0)/dt is -sqrt(n (n + 1) / 2) s Q(n,1).
+inline void sumZonal(const FieldModel *model, const Recursion &r, const double *rOrder, double s,
+                     double *zonal) {
+    const FieldCoefficient *c = model->coefficients;
+    for (int n = 1; n <= model->degree; n++) {
+        const double w = -r.zonal[n] * rOrder[n] * s;
+        zonal[0] += c[fieldIndex(n, 0)].g * w;
+        zonal[1] += c[fieldIndex(n, 0)].gdot * w;
+    }
+}
+
+// Horner's step of order m: the sums of the orders above multiplied by s,
+// order m's sums added with its cos m lon and sin m lon.
+inline void addOrder(int m, double cm, double sm, double s, const OrderSums *order,
+                     const OrderSums *orderDot, Components *sum) {
+    const OrderSums *sums[2] = {order, orderDot};
+    for (int j = 0; j < 2; j++) {
+        const OrderSums &o = *sums[j];
+        sum->z[j] = sum->z[j] * s + cm * o.gz + sm * o.hz;
+        if (m > 0) {
+            sum->x[j] = sum->x[j] * s + cm * o.gx + sm * o.hx;
+            sum->y[j] = sum->y[j] * s + m * (sm * o.gy - cm * o.hy);
+        }
+    }
+}
+
+// The sum over the orders, from the highest down, of the field at the epoch
+// and of its change, along the geocentric north, east and down.
+void geocentricField(const FieldModel *model, double x, double s, double ratio, double lon,
+                     Components *field) {
+    const Recursion &r = recursion();
+    Powers p;
+    fillPowers(model->degree, x, ratio, lon, &p);
     Components sum = {{0, 0}, {0, 0}, {0, 0}};
     // R(n) of the order summed, which order 1 keeps for the zonal terms'
     // north component.
     double rOrder[fieldDegreeMax + 1];
     double zonal[2] = {0, 0};
-    const double xRatio = x * ratio;
-    const double ratio2 = ratio * ratio;
-    for (int m = degree; m >= 0; m--) {
-        OrderSums order = {0, 0, 0, 0, 0, 0};
-        OrderSums orderDot = {0, 0, 0, 0, 0, 0};
-        double rn = radial[m] * r.diagonal[m];
-        double rPrev = 0;
-        if (m > 0) {
-            const FieldCoefficient &cm = c[fieldIndex(m, m)];
-            const double wz = nPlusOne[m] * rn;
-            const double wx = nx[m] * rn;
-            addTerm(cm.g, cm.h, wz, wx, rn, &order);
-            addTerm(cm.gdot, cm.hdot, wz, wx, rn, &orderDot);
-            rOrder[m] = rn;
-        }
-        for (int n = m + 1; n <= degree; n++) {
-            const size_t i = fieldIndex(n, m);
-            const RecursionFactor &f = r.factors[i];
-            const double next = f.a * xRatio * rn - f.b * ratio2 * rPrev;
-            rPrev = rn;
-            rn = next;
-            const double wz = nPlusOne[n] * rn;
-            const double wx = nx[n] * rn - f.k * ratio * rPrev;
-            addTerm(c[i].g, c[i].h, wz, wx, rn, &order);
-            addTerm(c[i].gdot, c[i].hdot, wz, wx, rn, &orderDot);
-            rOrder[n] = rn;
-        }
+    for (int m = model->degree; m >= 0; m--) {
+        OrderSums order;
+        OrderSums orderDot;
+        sumOrder(model, r, p, m, x, ratio, &order, &orderDot, rOrder);
         if (m == 1) {
-            // The zonal terms' north component: dP(n,0)/dt is
-            // -sqrt(n (n + 1) / 2) s Q(n,1).
-            for (int n = 1; n <= degree; n++) {
-                const double w = -r.zonal[n] * rOrder[n] * s;
-                zonal[0] += c[fieldIndex(n, 0)].g * w;
-                zonal[1] += c[fieldIndex(n, 0)].gdot * w;
-            }
+            sumZonal(model, r, rOrder, s, zonal);
         }
-        const double cm = cosM[m];
-        const double sm = sinM[m];
-        const OrderSums *sums[2] = {&order, &orderDot};
-        for (int j = 0; j < 2; j++) {
-            const OrderSums &o = *sums[j];
-            sum.z[j] = sum.z[j] * s + cm * o.gz + sm * o.hz;
-            if (m > 0) {
-                sum.x[j] = sum.x[j] * s + cm * o.gx + sm * o.hx;
-                sum.y[j] = sum.y[j] * s + m * (sm * o.gy - cm * o.hy);
-            }
-        }
+        addOrder(m, p.cosM[m], p.sinM[m], s, &order, &orderDot, &sum);
     }
     for (int j = 0; j < 2; j++) {
         field->x[j] = sum.x[j] + zonal[j];
@@ -212,48 +242,55 @@ double halfTurn(double degrees) {
     return a;
 }
 
-} // namespace
+// A place in geocentric coordinates, beside its geodetic latitude: what the
+// sum is made in and the turn back to the ellipsoid's frame is made of.
+struct Geocentric {
+    double sinLat; // of the geodetic latitude
+    double cosLat;
+    double sinCentric; // of the geocentric latitude: cos of the colatitude
+    double cosCentric; // sin of the colatitude
+    double radius;     // km from the centre
+};
 
-bool computeField(const FieldModel *model, const FieldPlace *place, FieldValues *values) {
-    if (model->degree < 1 || model->degree > fieldDegreeMax) {
-        return false;
-    }
-    // Geodetic to geocentric: the place's distance from the axis and from the
-    // equator's plane.
+// Geodetic to geocentric: the place's distance from the axis and from the
+// equator's plane.
+void toGeocentric(const FieldPlace *place, Geocentric *g) {
     const double lat = place->latitude * radiansPerDegree;
-    double sinLat = 0;
-    double cosLat = 0;
-    sineAndCosine(lat, &sinLat, &cosLat);
+    g->sinLat = 0;
+    g->cosLat = 0;
+    sineAndCosine(lat, &g->sinLat, &g->cosLat);
+    const double sinLat = g->sinLat;
     const double primeVertical = ellipsoidA / std::sqrt(1 - ellipsoidE2 * sinLat * sinLat);
-    const double axial = (primeVertical + place->height) * cosLat;
+    const double axial = (primeVertical + place->height) * g->cosLat;
     const double equatorial = (primeVertical * (1 - ellipsoidE2) + place->height) * sinLat;
-    const double radius = std::sqrt(axial * axial + equatorial * equatorial);
-    const double sinCentric = equatorial / radius; // cos of the colatitude
-    const double cosCentric = axial / radius;      // sin of the colatitude
-    const double lon = halfTurn(place->longitude);
+    g->radius = std::sqrt(axial * axial + equatorial * equatorial);
+    g->sinCentric = equatorial / g->radius;
+    g->cosCentric = axial / g->radius;
+}
 
-    Components field;
-    geocentricField(model, sinCentric, cosCentric, referenceRadius / radius, lon * radiansPerDegree,
-                    &field);
+// Geocentric to geodetic: a turn about the east direction by the difference
+// of the two latitudes, of the field years after the epoch and of its
+// change a year.
+void turnToGeodetic(const Components *field, double years, const Geocentric *g, FieldValues *v) {
     // The time since the epoch moves every coefficient by its change: the
     // sum is linear in them.
-    const double years = place->year - model->epoch;
-    const double north = field.x[0] + years * field.x[1];
-    const double east = field.y[0] + years * field.y[1];
-    const double down = field.z[0] + years * field.z[1];
+    const double north = field->x[0] + years * field->x[1];
+    const double east = field->y[0] + years * field->y[1];
+    const double down = field->z[0] + years * field->z[1];
+    const double cosTurn = g->cosLat * g->cosCentric + g->sinLat * g->sinCentric;
+    const double sinTurn = g->sinLat * g->cosCentric - g->cosLat * g->sinCentric;
+    v->x = north * cosTurn + down * sinTurn;
+    v->y = east;
+    v->z = down * cosTurn - north * sinTurn;
+    v->dx = field->x[1] * cosTurn + field->z[1] * sinTurn;
+    v->dy = field->y[1];
+    v->dz = field->z[1] * cosTurn - field->x[1] * sinTurn;
+}
 
-    // Geocentric to geodetic: a turn about the east direction by the
-    // difference of the two latitudes.
-    const double cosTurn = cosLat * cosCentric + sinLat * sinCentric;
-    const double sinTurn = sinLat * cosCentric - cosLat * sinCentric;
+// The figures of the components north, east and down: the intensities,
+// the declination and the inclination, and their changes a year.
+void addFigures(FieldValues *values) {
     FieldValues &v = *values;
-    v.x = north * cosTurn + down * sinTurn;
-    v.y = east;
-    v.z = down * cosTurn - north * sinTurn;
-    v.dx = field.x[1] * cosTurn + field.z[1] * sinTurn;
-    v.dy = field.y[1];
-    v.dz = field.z[1] * cosTurn - field.x[1] * sinTurn;
-
     const double degreesPerRadian = 1 / radiansPerDegree;
     v.h = std::sqrt(v.x * v.x + v.y * v.y);
     v.f = std::sqrt(v.h * v.h + v.z * v.z);
@@ -275,7 +312,23 @@ bool computeField(const FieldModel *model, const FieldPlace *place, FieldValues 
         v.df = std::sqrt(v.dh * v.dh + v.dz * v.dz);
         v.di = 0;
     }
+}
 
+} // namespace
+
+bool computeField(const FieldModel *model, const FieldPlace *place, FieldValues *values) {
+    if (model->degree < 1 || model->degree > fieldDegreeMax) {
+        return false;
+    }
+    Geocentric g;
+    toGeocentric(place, &g);
+    const double lon = halfTurn(place->longitude);
+    Components field;
+    geocentricField(model, g.sinCentric, g.cosCentric, referenceRadius / g.radius,
+                    lon * radiansPerDegree, &field);
+    turnToGeodetic(&field, place->year - model->epoch, &g, values);
+    addFigures(values);
+    FieldValues &v = *values;
     v.hasGridVariation = place->latitude >= 55 || place->latitude <= -55;
     v.gridVariation = 0;
     if (place->latitude >= 55) {

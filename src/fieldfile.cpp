@@ -2,10 +2,10 @@
 #include "fieldfile.h"
 
 #include "charset.h"
-#include "conversion.h"
 #include "fieldsource.h"
-#include "info.h"
 #include "modelcheck.h"
+#include "modeldatabase.h"
+#include "modelfile.h"
 #include "pdb.h"
 #include "recordreader.h"
 #include "textfile.h"

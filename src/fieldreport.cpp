@@ -39,37 +39,6 @@ void printIntensity(FILE *out, const char *label, double v, double dv) {
 
 } // namespace
 
-void formatBeside(double v, int places, double limit, char *text) {
-    // Past 20 places a double's figures are its binary digits' noise.
-    const int placesMost = 20;
-    v += 0.0; // a zero shown without a sign
-    for (;; places++) {
-        snprintf(text, figureTextSize, "%.*f", places, v);
-        double read = strtod(text, nullptr);
-        if (places >= placesMost ||
-            ((read < limit) == (v < limit) && (read > limit) == (v > limit))) {
-            return;
-        }
-    }
-}
-
-void yearsOfModel(double epoch, ModelYears *years) {
-    years->start = epoch + 0.0;
-    formatBeside(years->start, 1, years->start, years->startText);
-    // Five years on, to as many places: the sum of the decimals, which
-    // start + 5 rounds to (it differs from it in the last bits at most).
-    const char *point = strchr(years->startText, '.');
-    int places = point != nullptr ? static_cast<int>(strlen(point + 1)) : 0;
-    snprintf(years->endText, sizeof years->endText, "%.*f", places, years->start + modelYears);
-    years->end = strtod(years->endText, nullptr);
-}
-
-void printModelYears(FILE *out, double epoch) {
-    static ModelYears years; // some 700 bytes: kept off the stack
-    yearsOfModel(epoch, &years);
-    fprintf(out, "  valid           %s to %s\n", years.startText, years.endText);
-}
-
 void printFieldReport(FILE *out, const char *path, const FieldModel *model, const FieldPlace *place,
                       const FieldValues *v) {
     char name[recordTextShownSize];
@@ -105,20 +74,61 @@ void printFieldReport(FILE *out, const char *path, const FieldModel *model, cons
     }
 }
 
+// Each figure rounding to 0 printed as 0, never -0, as the report of one
+// place prints it.
+const FieldColumn fieldColumns[fieldColumnCount] = {
+    {"latitude", "degrees", 4, 0.0001,
+     [](const FieldPlace *p, const FieldValues *) { return p->latitude; }},
+    {"longitude", "degrees", 4, 0.0001,
+     [](const FieldPlace *p, const FieldValues *) { return shownLongitude(p->longitude); }},
+    {"height", "km", 3, 0.001, [](const FieldPlace *p, const FieldValues *) { return p->height; }},
+    {"year", "year", 4, 0.0, [](const FieldPlace *p, const FieldValues *) { return p->year; }},
+    {"declination", "degrees", 4, 0.0001,
+     [](const FieldPlace *, const FieldValues *v) { return v->d; }},
+    {"inclination", "degrees", 4, 0.0001,
+     [](const FieldPlace *, const FieldValues *v) { return v->i; }},
+    {"horizontal", "nT", 2, 0.01, [](const FieldPlace *, const FieldValues *v) { return v->h; }},
+    {"north", "nT", 2, 0.01, [](const FieldPlace *, const FieldValues *v) { return v->x; }},
+    {"east", "nT", 2, 0.01, [](const FieldPlace *, const FieldValues *v) { return v->y; }},
+    {"down", "nT", 2, 0.01, [](const FieldPlace *, const FieldValues *v) { return v->z; }},
+    {"total", "nT", 2, 0.01, [](const FieldPlace *, const FieldValues *v) { return v->f; }},
+    {"declination change", "degrees a year", 4, 0.0001,
+     [](const FieldPlace *, const FieldValues *v) { return v->dd; }},
+    {"inclination change", "degrees a year", 4, 0.0001,
+     [](const FieldPlace *, const FieldValues *v) { return v->di; }},
+    {"horizontal change", "nT a year", 2, 0.01,
+     [](const FieldPlace *, const FieldValues *v) { return v->dh; }},
+    {"north change", "nT a year", 2, 0.01,
+     [](const FieldPlace *, const FieldValues *v) { return v->dx; }},
+    {"east change", "nT a year", 2, 0.01,
+     [](const FieldPlace *, const FieldValues *v) { return v->dy; }},
+    {"down change", "nT a year", 2, 0.01,
+     [](const FieldPlace *, const FieldValues *v) { return v->dz; }},
+    {"total change", "nT a year", 2, 0.01,
+     [](const FieldPlace *, const FieldValues *v) { return v->df; }},
+};
+
 void printFieldLine(FILE *out, const FieldPlace *p, const FieldValues *v) {
-    // Each figure rounding to 0 printed as 0, never -0, as the report of one
-    // place prints it.
-    const double angle = 0.0001;
-    const double nT = 0.01;
-    fprintf(out,
-            "%.4f %.4f %.3f %.4f %.4f %.4f %.2f %.2f %.2f %.2f %.2f %.4f %.4f %.2f %.2f %.2f "
-            "%.2f %.2f\n",
-            unsigned0(p->latitude, angle), unsigned0(shownLongitude(p->longitude), angle),
-            unsigned0(p->height, 0.001), p->year, unsigned0(v->d, angle), unsigned0(v->i, angle),
-            unsigned0(v->h, nT), unsigned0(v->x, nT), unsigned0(v->y, nT), unsigned0(v->z, nT),
-            unsigned0(v->f, nT), unsigned0(v->dd, angle), unsigned0(v->di, angle),
-            unsigned0(v->dh, nT), unsigned0(v->dx, nT), unsigned0(v->dy, nT), unsigned0(v->dz, nT),
-            unsigned0(v->df, nT));
+    // The line's format, made once of the columns' places, so that a line is
+    // one call of fprintf, as fast as with the format written out.
+    static char format[fieldColumnCount * sizeof " %.99f" + 2];
+    if (format[0] == '\0') {
+        size_t len = 0;
+        for (size_t i = 0; i < fieldColumnCount; i++) {
+            len += static_cast<size_t>(snprintf(format + len, sizeof format - len,
+                                                i == 0 ? "%%.%df" : " %%.%df",
+                                                fieldColumns[i].places));
+        }
+        snprintf(format + len, sizeof format - len, "\n");
+    }
+    double f[fieldColumnCount];
+    for (size_t i = 0; i < fieldColumnCount; i++) {
+        const FieldColumn *c = &fieldColumns[i];
+        f[i] = unsigned0(c->value(p, v), c->zeroBelow);
+    }
+    static_assert(fieldColumnCount == 18, "a figure passed for each column");
+    fprintf(out, format, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11],
+            f[12], f[13], f[14], f[15], f[16], f[17]);
 }
 
 bool warnField(FILE *err, const char *where, const FieldModel *model, const FieldPlace *place,

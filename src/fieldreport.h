@@ -5,12 +5,11 @@
 #define ORVMODEL_FIELDREPORT_H
 
 #include "field.h"
+#include "modelyears.h"
 
 #include <cstdio>
 
-// The years a model is made for: its epoch to five years after it.
-const double modelYears = 5.0;
-// The heights it is made for, in km.
+// The heights a model is made for, in km.
 const double modelHeightMin = -1.0;
 const double modelHeightMax = 850.0;
 // The publisher's zones around the magnetic poles: where the horizontal
@@ -19,40 +18,30 @@ const double modelHeightMax = 850.0;
 const double compassUnreliable = 2000.0;
 const double compassCaution = 6000.0;
 
-// Room for a figure printed by the reports: any finite double to 20 places.
-const size_t figureTextSize = 340;
-
-// Prints v in text (of figureTextSize) with the fewest decimal places,
-// places at least, that put what is printed, read back, where v stands
-// against limit: below it, above it, or on it (v itself). A figure beside
-// the limit of a warning so never rounds onto it or past it.
-void formatBeside(double v, int places, double limit, char *text);
-
-// The years a model is made for, its epoch to five years after it, as the
-// reports show them and the warnings hold a date to them: the start with
-// the fewest decimal places, one at least, that read back as the epoch;
-// the end with as many, read back from what is printed.
-struct ModelYears {
-    double start;
-    double end;
-    char startText[figureTextSize];
-    char endText[figureTextSize];
-};
-void yearsOfModel(double epoch, ModelYears *years);
-
-// "  valid           2020.0 to 2025.0": the years the model is made for, as
-// --info and --field print them, on out.
-void printModelYears(FILE *out, double epoch);
-
 // The report of one place, as --info prints: a line naming the file, then
 // the model's name, epoch and years, the place, and one figure a line,
 // label first, each with its change a year.
 void printFieldReport(FILE *out, const char *path, const FieldModel *model, const FieldPlace *place,
                       const FieldValues *values);
 
-// One line of fixed columns for one of many places: latitude, longitude,
-// height, decimal year, D, I, H, X, Y, Z, F, then the seven changes a year in
-// that order; angles to 0.0001 degree, intensities to 0.01 nT, single spaces.
+// A figure of one of many places, a column of its line: its name, its unit,
+// its decimal places, and how it is had from the place and the field there.
+struct FieldColumn {
+    const char *name;
+    const char *unit;
+    int places;
+    // The unit of the last place shown: a figure that rounds to 0 there is
+    // printed as 0, never -0; 0 for a figure printed as it is (the year).
+    double zeroBelow;
+    double (*value)(const FieldPlace *place, const FieldValues *values);
+};
+// The columns in their order: latitude, longitude, height, decimal year, D,
+// I, H, X, Y, Z, F, then the seven changes a year in that order; angles to
+// 0.0001 degree, intensities to 0.01 nT.
+const size_t fieldColumnCount = 18;
+extern const FieldColumn fieldColumns[fieldColumnCount];
+
+// One line of the columns for one of many places, single spaces between.
 void printFieldLine(FILE *out, const FieldPlace *place, const FieldValues *values);
 
 // The warnings of a place, on err: a date outside the model's years, a

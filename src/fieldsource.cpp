@@ -1,6 +1,8 @@
 // The field's model filled from the record's fields; see fieldsource.h.
 #include "fieldsource.h"
 
+#include "record.h"
+
 #include <cstdlib>
 #include <cstring>
 

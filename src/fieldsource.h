@@ -10,9 +10,9 @@
 #define ORVMODEL_FIELDSOURCE_H
 
 #include "coefficients.h"
+#include "convertresult.h"
 #include "field.h"
 #include "modelcheck.h"
-#include "record.h"
 #include "textfile.h"
 
 #include <cstddef>

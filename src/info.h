@@ -20,20 +20,6 @@ InfoResult reportDatabaseFile(const char *path, bool separate, FILE *out, FILE *
 // The same for the database file open on file, named path in the report.
 InfoResult reportDatabase(FILE *file, const char *path, bool separate, FILE *out, FILE *err);
 
-// Why the database file path could not be read, as status and info tell,
-// on err: one "Error: " line.
-void reportDatabaseError(FILE *err, const char *path, PDBStatus status, const PDBInfo *info);
-
-// Whether the database file at path is a model database for the handheld
-// application: nullptr when it is, else why not ("another type", "no
-// record", ...), in why (of size) where it is a count.
-const char *otherKind(const PDBInfo *info, char *why, size_t size);
-
-// What the handheld would misread in the record r read of the database file
-// at path, on err, one warning a line: the NUL bytes first, then in the
-// order of the record. True when there is nothing.
-bool reportRecordFaults(FILE *err, const char *path, const PDBInfo *info, const RecordReading *r);
-
 // Reports on each database file named in turn (on Windows, each file a
 // pattern among them matches), a blank line between; one that fails does
 // not stop the rest. True when every one is a sound model database.

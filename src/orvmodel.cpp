@@ -8,13 +8,12 @@
 // there.
 #include "charset.h"
 #include "conversion.h"
-#include "field.h"
-#include "fieldfile.h"
-#include "fieldinput.h"
-#include "fieldreport.h"
+#include "convertmain.h"
+#include "fieldmain.h"
 #include "info.h"
 #include "names.h"
 #include "options.h"
+#include "output.h"
 #include "platform.h"
 #include "textfile.h"
 
@@ -48,43 +47,6 @@ static void displayCofFiles() {
 static ExitStatus endRun(ExitStatus status) {
     holdConsoleWindow();
     return status;
-}
-
-// True when everything printed so far has reached standard output.
-static bool outputWritten() {
-    return fflush(stdout) == 0 && !ferror(stdout);
-}
-
-// Standard output lost once (a full disk, a pipe closed early) stays lost:
-// that is said once, and the files that follow are still converted.
-static bool outputLost = false;
-
-// Converts one model file, which says its warnings or its one error, and
-// says what was written: the closing messages. True when the database file
-// was written and the messages could be; *written tells the first alone.
-static bool convertAndTell(const char *name, NamedBy namedBy, const RunNotes *notes,
-                           ModelFiles *files, bool *written) {
-    *written = convertModelFile(name, namedBy, notes, files, stderr);
-    if (!*written) {
-        return false;
-    }
-    ShownName model;
-    ShownName pdb;
-    printf("\n%s model is now ready to be loaded into your Palm OS.\n",
-           shownName(files->posModelName, &model));
-    printf("Use your Palm Desktop to install %s.\n", shownName(files->pdbFileName, &pdb));
-    bool shown = outputWritten();
-    if (!shown && !outputLost) {
-        fprintf(stderr,
-                "Error: could not write to standard output; %s was written, but its "
-                "messages were lost\n",
-                pdb.text);
-        outputLost = true;
-    }
-    // All is said: an interruption held since the file took its place may
-    // end the run now.
-    releaseInterruptions();
-    return shown;
 }
 
 // Asks for the model file's name and reads the typed line, its line end
@@ -181,177 +143,6 @@ static void printUsage() {
            "is a sound model database; with --field, when the field was computed for each\n"
            "FILE and place), 1 when one was not, 2 for an unknown option, --info or --field\n"
            "without a FILE, or a place or date of --field that is none.\n");
-}
-
-// The model of --field, read from one file at a time (some 290 KB: kept off
-// the stack).
-static FieldModel fieldModel;
-
-// The field at the places read from standard input, one a line, each
-// printed as a line of figures; a line that cannot be read is said, and
-// the rest are still computed. Standard output that fails (a full disk, a
-// pipe its reader has closed) ends the reading at once: nobody sees what
-// would follow, and input without end would be read for ever. True when
-// every line could be read.
-static bool fieldAtPlacesTyped(double year) {
-    static TextFile input; // 64 KiB: kept off the stack
-    textOpen(&input, stdin, textBufferSize);
-    (void)textStreamMark(&input);
-    char buff[256];
-    bool allRead = true;
-    unsigned long long lineNo = 0;
-    for (;;) {
-        size_t len = 0;
-        const char *line = textNextLine(&input, buff, sizeof buff, &len);
-        if (len == 0) {
-            break;
-        }
-        lineNo++;
-        char why[inputWhySize];
-        FieldPlace place;
-        PlaceLine read = placeLineBad;
-        if (line[len - 1] != '\n' && !textEof(&input)) {
-            // The rest of a line too long to be a place goes with it.
-            while (len > 0 && line[len - 1] != '\n') {
-                line = textNextLine(&input, buff, sizeof buff, &len);
-            }
-            snprintf(why, sizeof why, "the line is longer than %lu characters",
-                     static_cast<unsigned long>(sizeof buff - 2));
-        } else {
-            read = readPlaceLine(line, len, year, &place, why);
-        }
-        if (read == placeLineEmpty) {
-            continue;
-        }
-        if (read == placeLineBad) {
-            fprintf(stderr, "Error: standard input line %llu: %s\n", lineNo, why);
-            allRead = false;
-            continue;
-        }
-        FieldValues values;
-        computeField(&fieldModel, &place, &values);
-        char where[48];
-        snprintf(where, sizeof where, "standard input line %llu", lineNo);
-        warnField(stderr, where, &fieldModel, &place, &values);
-        printFieldLine(stdout, &place, &values);
-        if (ferror(stdout)) {
-            return allRead; // the caller says that the output was lost
-        }
-    }
-    if (textError(&input)) {
-        fprintf(stderr, "Error: could not read standard input\n");
-        allRead = false;
-    }
-    return allRead;
-}
-
-// --field: the field of each file's model at the place and date asked for,
-// or with "-" at the places read from standard input. Bad input is said
-// and nothing is computed.
-static ExitStatus fieldOfFiles(const Request *request) {
-    const char *tryHelp = "Try 'orvmodel --help'.\n";
-    char why[inputWhySize];
-    bool many = strcmp(request->field, "-") == 0;
-    FieldPlace place = {0, 0, 0, 0};
-    if (!many && !readPlace(request->field, &place, why)) {
-        fprintf(stderr, "Error: --field: %s\n%s", why, tryHelp);
-        return exitUsage;
-    }
-    place.year = yearOfClock(readClock());
-    if (request->date != nullptr && !readDate(request->date, &place.year, why)) {
-        fprintf(stderr, "Error: --date: %s\n%s", why, tryHelp);
-        return exitUsage;
-    }
-    if (request->info) {
-        fprintf(stderr, "Error: --field and --info cannot be used together\n%s", tryHelp);
-        return exitUsage;
-    }
-    if (request->fileCount == 0) {
-        fprintf(stderr, "Error: --field needs a model file or a database file\n%s", tryHelp);
-        return exitUsage;
-    }
-    if (many && request->fileCount > 1) {
-        fprintf(stderr, "Error: --field - takes one model file: standard input is read once\n%s",
-                tryHelp);
-        return exitUsage;
-    }
-    if (many) {
-        if (!readFieldFile(request->files[0], &fieldModel, stderr)) {
-            return exitFailed;
-        }
-        bool allRead = fieldAtPlacesTyped(place.year);
-        if (!outputWritten()) {
-            fprintf(stderr, "Error: could not write to standard output\n");
-            return exitFailed;
-        }
-        return allRead ? exitDone : exitFailed;
-    }
-    ExitStatus status = exitDone;
-    bool shown = false;
-    for (int i = 0; i < request->fileCount; i++) {
-        ArgumentFiles named;
-        if (!expandArgument(request->files[i], &named)) {
-            ShownName shown;
-            fprintf(stderr, "Error: could not find %s\n", shownName(request->files[i], &shown));
-            status = exitFailed;
-        }
-        for (const char *path; (path = nextArgumentFile(&named)) != nullptr;) {
-            if (!readFieldFile(path, &fieldModel, stderr)) {
-                status = exitFailed;
-                continue;
-            }
-            FieldValues values;
-            computeField(&fieldModel, &place, &values);
-            ShownName name;
-            fflush(stdout);
-            warnField(stderr, shownName(path, &name), &fieldModel, &place, &values);
-            if (shown) {
-                printf("\n");
-            }
-            printFieldReport(stdout, name.text, &fieldModel, &place, &values);
-            shown = true;
-        }
-    }
-    if (!outputWritten()) {
-        fprintf(stderr, "Error: could not write to standard output\n");
-        return exitFailed;
-    }
-    return status;
-}
-
-// Converts each model file named in turn; one that fails does not stop the
-// rest.
-static ExitStatus convertNamedFiles(char *const *files, int fileCount) {
-    static ModelFiles names;
-    NotedFiles written = {nullptr, 0, 0};
-    NotedFiles models = {nullptr, 0, 0};
-    const RunNotes notes = {&written, &models};
-    bool outOfMemory = !noteModelFiles(files, fileCount, &models);
-    ExitStatus status = exitDone;
-    for (int i = 0; i < fileCount && !outOfMemory; i++) {
-        ArgumentFiles named;
-        if (!expandArgument(files[i], &named)) {
-            ShownName shown;
-            fprintf(stderr, "Error: could not find %s\n", shownName(files[i], &shown));
-            status = exitFailed;
-        }
-        // A pattern's match is a file's whole name, ".cof" or not.
-        NamedBy namedBy = named.paths != nullptr ? namedByMatch : namedByArgument;
-        for (const char *path; !outOfMemory && (path = nextArgumentFile(&named)) != nullptr;) {
-            bool placed = false;
-            if (!convertAndTell(path, namedBy, &notes, &names, &placed)) {
-                status = exitFailed;
-            }
-            outOfMemory = placed && !noteWritten(&names, &written);
-        }
-    }
-    if (outOfMemory) {
-        fprintf(stderr, "Error: out of memory\n");
-        status = exitFailed;
-    }
-    forgetNoted(&written);
-    forgetNoted(&models);
-    return status;
 }
 
 int main(int argc, char **argv) {

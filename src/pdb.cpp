@@ -125,15 +125,13 @@ bool headerLooksRight(const PDBHeader *h, size_t len) {
            printable(h->creator, held(offsetof(PDBHeader, creator), sizeof h->creator));
 }
 
-} // namespace
-
-PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context) {
-    memset(info, 0, sizeof *info);
-    DatabaseIn in = {file, 0, false};
+// The header read into info. pdbDone when it is a database file's whole
+// header.
+PDBStatus readHeaderInfo(DatabaseIn *in, PDBInfo *info) {
     PDBHeader header;
     memset(&header, 0, sizeof header);
-    size_t got = readBytes(&in, &header, sizeof header);
-    if (in.failed) {
+    size_t got = readBytes(in, &header, sizeof header);
+    if (in->failed) {
         return pdbReadFailed;
     }
     info->fileSize = got;
@@ -152,44 +150,71 @@ PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context
     memcpy(info->creator, header.creator, sizeof header.creator);
     info->numRecords = getshort(header.numRecords);
     info->resource = (info->attributes & pdbResourceFlag) != 0;
+    return pdbDone;
+}
 
-    // The record list: where each record begins. A record runs up to the
-    // next one's start, the last one to the end of the file.
-    const unsigned long long listEnd =
-        sizeof header + static_cast<unsigned long long>(info->numRecords) * sizeof(PDBRecordEntry);
-    unsigned long long first = 0;
-    unsigned long long second = 0;
-    unsigned long long lowest = ~0ull;
-    unsigned long long highest = 0;
+// What the record list tells: where each record begins. A record runs up
+// to the next one's start, the last one to the end of the file.
+struct RecordList {
+    unsigned long long first;  // the first record's start
+    unsigned long long second; // the second one's, where there is one
+    unsigned long long lowest;
+    unsigned long long highest;
+    bool inOrder; // each record's start at or past the one before
+};
+
+// The record list of the info->numRecords records read into list. pdbDone
+// when it is whole.
+PDBStatus readRecordList(DatabaseIn *in, PDBInfo *info, RecordList *list) {
+    *list = {0, 0, ~0ull, 0, true};
     unsigned long long previous = 0;
-    bool inOrder = true;
     for (unsigned i = 0; i < info->numRecords; i++) {
         PDBRecordEntry entry;
-        size_t n = readBytes(&in, &entry, sizeof entry);
+        size_t n = readBytes(in, &entry, sizeof entry);
         if (n < sizeof entry) {
-            info->fileSize = in.pos;
-            return in.failed ? pdbReadFailed : pdbListCut;
+            info->fileSize = in->pos;
+            return in->failed ? pdbReadFailed : pdbListCut;
         }
         unsigned long long offset = getlong(entry.offset);
         if (i == 0) {
-            first = offset;
+            list->first = offset;
         } else if (i == 1) {
-            second = offset;
+            list->second = offset;
         }
-        inOrder = inOrder && (i == 0 || offset >= previous);
+        list->inOrder = list->inOrder && (i == 0 || offset >= previous);
         previous = offset;
-        lowest = offset < lowest ? offset : lowest;
-        highest = offset > highest ? offset : highest;
+        list->lowest = offset < list->lowest ? offset : list->lowest;
+        list->highest = offset > list->highest ? offset : list->highest;
+    }
+    return pdbDone;
+}
+
+} // namespace
+
+PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context) {
+    memset(info, 0, sizeof *info);
+    DatabaseIn in = {file, 0, false};
+    PDBStatus status = readHeaderInfo(&in, info);
+    if (status != pdbDone) {
+        return status;
+    }
+    const unsigned long long listEnd =
+        sizeof(PDBHeader) +
+        static_cast<unsigned long long>(info->numRecords) * sizeof(PDBRecordEntry);
+    RecordList list;
+    status = readRecordList(&in, info, &list);
+    if (status != pdbDone) {
+        return status;
     }
 
     // The rest of the file, the first record handed on as it goes by.
     unsigned long long firstEnd = ~0ull;
     if (info->numRecords > 0) {
-        readUpTo(&in, first, nullptr, nullptr);
+        readUpTo(&in, list.first, nullptr, nullptr);
         if (info->numRecords > 1) {
-            firstEnd = second;
+            firstEnd = list.second;
         }
-        if (firstEnd > first) {
+        if (firstEnd > list.first) {
             readUpTo(&in, firstEnd, sink, context);
         }
     }
@@ -201,14 +226,14 @@ PDBStatus readDatabase(FILE *file, PDBInfo *info, RecordSink sink, void *context
     if (info->numRecords == 0) {
         return pdbDone;
     }
-    if (lowest < listEnd || highest > in.pos) {
+    if (list.lowest < listEnd || list.highest > in.pos) {
         return pdbListOutside;
     }
-    if (!inOrder) {
+    if (!list.inOrder) {
         return pdbRecordTooBig;
     }
-    info->recordOffset = first;
-    info->recordSize = (info->numRecords > 1 ? second : in.pos) - first;
+    info->recordOffset = list.first;
+    info->recordSize = (info->numRecords > 1 ? list.second : in.pos) - list.first;
     return pdbDone;
 }
 

@@ -225,19 +225,14 @@ static bool convertWholeLines(TextFile *inFile, RecordOut *out, ModelCheck *chec
     }
 }
 
-// The record text of the model file, piece by piece; stops at the first
-// failure, which result then holds.
-// With byBlock, the coefficient lines that stand whole in the reader's
-// buffer are read a window at a time, the others a line at a time.
-static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bool byBlock,
-                         ConvertResult *result) {
-    char buff[lineCapacity + 1];
+// Reads the model file up to its header, the first line that is not blank,
+// and leaves it compacted in buff (of lineCapacity + 1), to be cut; whether
+// it ended in an LF makes no difference once the cut is made. A file of
+// blank lines alone is as good as empty. False, which result's status tells,
+// when there is no header or it could not be read.
+static bool readHeader(TextFile *inFile, char *buff, ModelCheck *check, ConvertResult *result) {
     const char *line = nullptr;
     size_t len = 0;
-
-    // The header is the first line that is not blank, cut where it is
-    // compacted; whether it ended in an LF makes no difference once the
-    // cut is made. A file of blank lines alone is as good as empty.
     result->line = 0;
     for (;;) {
         result->status = readModelLine(inFile, buff, &line, &len);
@@ -246,11 +241,11 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bo
             if (result->line == 0) {
                 result->line = 1; // an empty file: its first line is missing
             }
-            return;
+            return false;
         }
         result->line++;
         if (result->status != convertDone) {
-            return;
+            return false;
         }
         memmove(buff, line, len);
         size_t compacted = compactLine(buff, len, buff);
@@ -259,22 +254,60 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bo
             if (check != nullptr) {
                 checkHeaderLine(check, buff, compacted, result->line);
             }
-            break;
+            return true;
         }
         if (textEof(inFile)) {
             result->status = convertEmpty;
-            return;
+            return false;
         }
+    }
+}
+
+// Checks the coefficient line of len characters at line and puts it in the
+// record compacted. The header part, headerSize bytes, ends without a
+// space, so the first line that is not blank gets one before it where it
+// is not indented: else it would run on from the model's name. False when
+// a write failed.
+static bool addCoefficientLine(RecordOut *out, ModelCheck *check, const char *line, size_t len,
+                               unsigned long long headerSize, ConvertResult *result) {
+    if (check != nullptr) {
+        checkCoefficientLine(check, line, len, result->line);
+    }
+    char *room = recordRoom(out, len + 2, result);
+    if (room == nullptr) {
+        return false;
+    }
+    size_t compacted = compactLine(line, len, room);
+    if (compacted > 0 && room[0] != ' ' && result->recordSize == headerSize) {
+        memmove(room + 1, room, compacted); // nothing written since the header part
+        room[0] = ' ';
+        compacted++;
+    }
+    if (compacted > 0 && line[len - 1] != '\n') {
+        room[compacted++] = ' '; // a last line without LF reads as if it had one
+    }
+    recordAdd(out, compacted, result);
+    return true;
+}
+
+// The record text of the model file, piece by piece; stops at the first
+// failure, which result then holds.
+// With byBlock, the coefficient lines that stand whole in the reader's
+// buffer are read a window at a time, the others a line at a time.
+static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bool byBlock,
+                         ConvertResult *result) {
+    char buff[lineCapacity + 1];
+    if (!readHeader(inFile, buff, check, result)) {
+        return;
     }
     cutHeader(buff);
     if (!emit(out, buff, strlen(buff), result)) {
         return;
     }
 
-    // The coefficient lines, up to the first line that begins with '9'. The
-    // header part ends without a space, so the first of them that is not
-    // blank gets one before it where it is not indented: else it would run
-    // on from the model's name.
+    // The coefficient lines, up to the first line that begins with '9'.
+    const char *line = nullptr;
+    size_t len = 0;
     const unsigned long long headerSize = result->recordSize;
     while (!textEof(inFile)) {
         // Once the first coefficient line is in the record, the lines that
@@ -298,23 +331,9 @@ static void convertLines(TextFile *inFile, RecordOut *out, ModelCheck *check, bo
             }
             break;
         }
-        if (check != nullptr) {
-            checkCoefficientLine(check, line, len, result->line);
-        }
-        char *room = recordRoom(out, len + 2, result);
-        if (room == nullptr) {
+        if (!addCoefficientLine(out, check, line, len, headerSize, result)) {
             return;
         }
-        size_t compacted = compactLine(line, len, room);
-        if (compacted > 0 && room[0] != ' ' && result->recordSize == headerSize) {
-            memmove(room + 1, room, compacted); // nothing written since the header part
-            room[0] = ' ';
-            compacted++;
-        }
-        if (compacted > 0 && line[len - 1] != '\n') {
-            room[compacted++] = ' '; // a last line without LF reads as if it had one
-        }
-        recordAdd(out, compacted, result);
     }
 
     // The terminator line ends the record exactly as read.

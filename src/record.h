@@ -6,30 +6,12 @@
 #ifndef ORVMODEL_RECORD_H
 #define ORVMODEL_RECORD_H
 
+#include "convertresult.h"
 #include "modelcheck.h"
 #include "textfile.h"
 
 #include <cstddef>
 #include <cstdio>
-
-// Characters of a model file line, its LF included.
-const size_t lineCapacity = 84;
-
-enum ConvertStatus {
-    convertDone,
-    convertEmpty,       // the model file holds no line
-    convertLineTooLong, // a line of more than lineCapacity - 1 characters before its LF
-    convertNulByte,     // a NUL byte in a line
-    convertReadError,
-    convertWriteError,
-};
-
-struct ConvertResult {
-    ConvertStatus status;
-    unsigned long long line;       // the number of the line read last
-    unsigned long long recordSize; // bytes of record text written
-    bool terminated;               // the model file had a terminator line
-};
 
 // Compacts a line that ends in an LF in place: its indentation, then each
 // token followed by one space, no line end. An empty or blank line becomes "".

@@ -3,6 +3,8 @@
 #ifndef ORVMODEL_SQUEEZE_H
 #define ORVMODEL_SQUEEZE_H
 
+#include "textsearch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -120,11 +122,6 @@ inline uint64_t classBitsNear(const uint64_t *bits, size_t at) {
     return classBits(bits, at);
 #endif
 }
-// The position of the first CR, Ctrl-Z or NUL of the len characters at
-// from, or len when there is none: the bytes the text reader must deal
-// with (textfile.h). One pass over them in the vector forms; three
-// searches of the C library in the plain one.
-size_t firstTextModeByte(const char *from, size_t len);
 // Copies the characters of from kept by c (classifyBlock's from) from
 // position begin to end, at the end of whole lines, to to, line ends as
 // spaces, and returns their number. to has room for end - begin

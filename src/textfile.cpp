@@ -3,7 +3,7 @@
 #include "textfile.h"
 
 #include "charset.h"
-#include "squeeze.h"
+#include "textsearch.h"
 
 #include <cstring>
 

@@ -27,6 +27,117 @@ static bool setLimit(int resource, long value) {
     return setrlimit(resource, &limit) == 0;
 }
 
+// In the child: standard input through a pipe where the launch asks for
+// it, else in itself. The input to give the program, or -1.
+static int childInput(const Launch &launch, int in) {
+    if (!launch.inputThroughPipe) {
+        return in;
+    }
+    int pipeEnds[2];
+    // A writer of its own feeds the pipe, however much it holds; it
+    // ends when the pipe is drained or the program has gone.
+    if (pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(pipeEnds[0]);
+        char block[4096];
+        ssize_t n;
+        while ((n = read(in, block, sizeof block)) > 0) {
+            if (write(pipeEnds[1], block, static_cast<size_t>(n)) != n) {
+                break;
+            }
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    return pipeEnds[0];
+}
+
+// In the child: the three standard streams and the folder the program runs
+// in.
+static bool childStreams(const Launch &launch, int in, const std::string &dir,
+                         const std::string &outPath, const std::string &errPath) {
+    if (in < 0) {
+        return false;
+    }
+    int out = -1;
+    if (launch.outputClosed) {
+        // As after "| head -n 3": every write to the pipe fails.
+        int outEnds[2];
+        if (pipe(outEnds) != 0) {
+            return false;
+        }
+        close(outEnds[0]);
+        out = outEnds[1];
+    } else {
+        out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(dir.c_str()) != 0) {
+        return false;
+    }
+    for (int fd : {in, out, err}) {
+        if (fd > 2) {
+            close(fd);
+        }
+    }
+    return true;
+}
+
+// In the child: the limits, the user, the signals and the environment the
+// launch asks for.
+static bool childSettings(const Launch &launch, bool dropPrivileges) {
+    // Of the open files, the three standard streams count too.
+    // No core file of a run that a signal ends, where none is asked
+    // for: it would be left behind.
+    struct rlimit core;
+    if (!setLimit(RLIMIT_FSIZE, launch.fileSizeLimit) ||
+        !setLimit(RLIMIT_NOFILE, launch.openFilesLimit) || getrlimit(RLIMIT_CORE, &core) != 0) {
+        return false;
+    }
+    core.rlim_cur = launch.coreDumps ? core.rlim_max : 0;
+    if (setrlimit(RLIMIT_CORE, &core) != 0) {
+        return false;
+    }
+    // The user nobody, with no groups of its own: the folder it runs in
+    // was reached as root, the rest is up to the permissions.
+    const uid_t nobody = 65534;
+    if (dropPrivileges &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
+        return false;
+    }
+    // SIGXFSZ and SIGPIPE at their defaults, whatever the tests do with
+    // them: the program must see to a file size limit and a closed pipe
+    // itself. So are the signals that interrupt a run, as a terminal
+    // leaves them.
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    for (const Interruption &i : interruptions()) {
+        signal(i.signal, SIG_DFL);
+    }
+    if (launch.ignoredSignal > 0) {
+        signal(launch.ignoredSignal, SIG_IGN);
+    }
+    if (launch.fault.empty() ? unsetenv("ORVMODEL_FAULT") != 0
+                             : setenv("ORVMODEL_FAULT", launch.fault.c_str(), 1) != 0) {
+        return false;
+    }
+    if (!launch.home.empty() && setenv("HOME", launch.home.c_str(), 1) != 0) {
+        return false;
+    }
+    if (launch.trace.empty() ? unsetenv("ORVMODEL_TRACE") != 0
+                             : setenv("ORVMODEL_TRACE", launch.trace.c_str(), 1) != 0) {
+        return false;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    return true;
+}
+
 bool startProcess(const std::string &program, const std::string &dir, const Launch &launch,
                   const std::string &outPath, const std::string &errPath, Running *running) {
     // Standard input is opened here, so that its offset tells afterwards
@@ -48,96 +159,10 @@ bool startProcess(const std::string &program, const std::string &dir, const Laun
         return false;
     }
     if (pid == 0) {
-        int pipeEnds[2];
-        if (launch.inputThroughPipe) {
-            // A writer of its own feeds the pipe, however much it holds; it
-            // ends when the pipe is drained or the program has gone.
-            if (pipe(pipeEnds) != 0) {
-                _exit(127);
-            }
-            pid_t writer = fork();
-            if (writer == 0) {
-                close(pipeEnds[0]);
-                char block[4096];
-                ssize_t n;
-                while ((n = read(in, block, sizeof block)) > 0) {
-                    if (write(pipeEnds[1], block, static_cast<size_t>(n)) != n) {
-                        break;
-                    }
-                }
-                _exit(0);
-            }
-            close(pipeEnds[1]);
-            in = pipeEnds[0];
+        if (childStreams(launch, childInput(launch, in), dir, outPath, errPath) &&
+            childSettings(launch, dropPrivileges)) {
+            execv(program.c_str(), argv.data());
         }
-        int out = -1;
-        if (launch.outputClosed) {
-            // As after "| head -n 3": every write to the pipe fails.
-            int outEnds[2];
-            if (pipe(outEnds) != 0) {
-                _exit(127);
-            }
-            close(outEnds[0]);
-            out = outEnds[1];
-        } else {
-            out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        }
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(dir.c_str()) != 0) {
-            _exit(127);
-        }
-        for (int fd : {in, out, err}) {
-            if (fd > 2) {
-                close(fd);
-            }
-        }
-        // Of the open files, the three standard streams count too.
-        // No core file of a run that a signal ends, where none is asked
-        // for: it would be left behind.
-        struct rlimit core;
-        if (!setLimit(RLIMIT_FSIZE, launch.fileSizeLimit) ||
-            !setLimit(RLIMIT_NOFILE, launch.openFilesLimit) || getrlimit(RLIMIT_CORE, &core) != 0) {
-            _exit(127);
-        }
-        core.rlim_cur = launch.coreDumps ? core.rlim_max : 0;
-        if (setrlimit(RLIMIT_CORE, &core) != 0) {
-            _exit(127);
-        }
-        // The user nobody, with no groups of its own: the folder it runs in
-        // was reached as root, the rest is up to the permissions.
-        const uid_t nobody = 65534;
-        if (dropPrivileges &&
-            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
-            _exit(127);
-        }
-        // SIGXFSZ and SIGPIPE at their defaults, whatever the tests do with
-        // them: the program must see to a file size limit and a closed pipe
-        // itself. So are the signals that interrupt a run, as a terminal
-        // leaves them.
-        signal(SIGXFSZ, SIG_DFL);
-        signal(SIGPIPE, SIG_DFL);
-        for (const Interruption &i : interruptions()) {
-            signal(i.signal, SIG_DFL);
-        }
-        if (launch.ignoredSignal > 0) {
-            signal(launch.ignoredSignal, SIG_IGN);
-        }
-        if (launch.fault.empty() ? unsetenv("ORVMODEL_FAULT") != 0
-                                 : setenv("ORVMODEL_FAULT", launch.fault.c_str(), 1) != 0) {
-            _exit(127);
-        }
-        if (!launch.home.empty() && setenv("HOME", launch.home.c_str(), 1) != 0) {
-            _exit(127);
-        }
-        if (launch.trace.empty() ? unsetenv("ORVMODEL_TRACE") != 0
-                                 : setenv("ORVMODEL_TRACE", launch.trace.c_str(), 1) != 0) {
-            _exit(127);
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execv(program.c_str(), argv.data());
         _exit(127);
     }
     running->id = pid;
