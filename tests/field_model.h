@@ -52,4 +52,28 @@ inline std::unique_ptr<FieldModel> readFieldModel(const std::string &text) {
     return model->degree > 0 ? std::move(model) : nullptr;
 }
 
+// The bytes a text of the model holds.
+inline std::string textOf(const FieldText &t) {
+    return std::string(t.text, t.len);
+}
+
+// True when a and b are the same model: name, epoch, degree and every
+// coefficient, to the last bit.
+inline bool sameModel(const FieldModel &a, const FieldModel &b) {
+    if (a.degree != b.degree || a.epoch != b.epoch || textOf(a.name) != textOf(b.name) ||
+        a.name.cut != b.name.cut) {
+        return false;
+    }
+    for (int n = 1; n <= a.degree; n++) {
+        for (int m = 0; m <= n; m++) {
+            const FieldCoefficient &x = a.coefficients[fieldIndex(n, m)];
+            const FieldCoefficient &y = b.coefficients[fieldIndex(n, m)];
+            if (x.g != y.g || x.h != y.h || x.gdot != y.gdot || x.hdot != y.hdot) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 #endif

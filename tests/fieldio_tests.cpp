@@ -140,27 +140,6 @@ std::string recordOf(const std::string &text) {
     return record;
 }
 
-std::string textOf(const FieldText &t) {
-    return std::string(t.text, t.len);
-}
-
-bool sameModel(const FieldModel &a, const FieldModel &b) {
-    if (a.degree != b.degree || a.epoch != b.epoch || textOf(a.name) != textOf(b.name) ||
-        a.name.cut != b.name.cut) {
-        return false;
-    }
-    for (int n = 1; n <= a.degree; n++) {
-        for (int m = 0; m <= n; m++) {
-            const FieldCoefficient &x = a.coefficients[fieldIndex(n, m)];
-            const FieldCoefficient &y = b.coefficients[fieldIndex(n, m)];
-            if (x.g != y.g || x.h != y.h || x.gdot != y.gdot || x.hdot != y.hdot) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 TEST(FieldInput, Places) {
     struct Row {
         const char *text;
