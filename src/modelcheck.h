@@ -10,7 +10,7 @@
 #ifndef ORVMODEL_MODELCHECK_H
 #define ORVMODEL_MODELCHECK_H
 
-#include "squeeze.h"
+#include "block/block.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // included.
 #include "textfile.h"
 
+#include "block/block.h"
 #include "charset.h"
-#include "squeeze.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 // Unit tests of the header writer, the line compaction, the conversion, the
 // names of a conversion and the reading of the command line.
+#include "block/block.h"
 #include "charset.h"
 #include "coefficients.h"
 #include "conversion.h"
@@ -13,7 +14,6 @@
 #include "pdb_front.h"
 #include "platform.h"
 #include "record.h"
-#include "squeeze.h"
 
 #include <gtest/gtest.h>
 
