@@ -97,7 +97,12 @@ size_t squeezeLinesByThirtyTwo(const char *from, const BlockClasses *c, size_t b
         uint64_t keep = classBits(c->kept, i);
         for (unsigned j = 0; j < 64; j += 16) {
             unsigned k = unsigned(keep >> j) & 0xFFFF;
-            out += storeSixteen(to + out, packSixteen(from + i + j, k), k);
+            __m128i packed = packSixteen(from + i + j, k);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(to + out), packed);
+            out += laneTable.count[k & 0xFF];
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(to + out),
+                             _mm_unpackhi_epi64(packed, packed));
+            out += laneTable.count[k >> 8];
         }
     }
     return out + squeezeLinesBySixteen(from, c, i, end, to + out);
