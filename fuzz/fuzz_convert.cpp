@@ -1,11 +1,11 @@
 // libFuzzer target: arbitrary bytes as a model file, through the same
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
+#include "block/block.h"
 #include "coefficients.h"
 #include "info.h"
 #include "pdb.h"
 #include "record.h"
-#include "squeeze.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The check of a model file's coefficient layout; see modelcheck.h.
 #include "modelcheck.h"
 
+#include "block/forms.h"
 #include "coefficients.h"
 
 #include <cstdint>
@@ -458,28 +459,27 @@ checkWindow(ModelCheck *check, const char *text, const BlockClasses *c, size_t a
 // counting the lines the faster reading does not take. The program's own
 // reading makes no count: made in the loop, it took the window's check
 // some 2% more instructions.
-static void checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
-                             const uint16_t *ends, size_t count, unsigned long long lineNo) {
+void checkWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                      const uint16_t *ends, size_t count, unsigned long long lineNo) {
     checkWindow<false, false>(check, text, c, at, ends, count, lineNo);
 }
 
-static size_t countWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c,
-                               size_t at, const uint16_t *ends, size_t count,
-                               unsigned long long lineNo) {
+size_t countWindowPlain(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
+                        const uint16_t *ends, size_t count, unsigned long long lineNo) {
     return checkWindow<false, true>(check, text, c, at, ends, count, lineNo);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same with the bit count and the bit instructions (BMI1 and BMI2) of
 // the processors the two fastest forms of the block reading run on
-// (squeeze.h).
-__attribute__((target("popcnt,bmi,bmi2"))) static void
+// (block/dispatch.cpp chooses).
+__attribute__((target("popcnt,bmi,bmi2"))) void
 checkWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                              const uint16_t *ends, size_t count, unsigned long long lineNo) {
     checkWindow<true, false>(check, text, c, at, ends, count, lineNo);
 }
 
-__attribute__((target("popcnt,bmi,bmi2"))) static size_t
+__attribute__((target("popcnt,bmi,bmi2"))) size_t
 countWindowByBitInstructions(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,
                              const uint16_t *ends, size_t count, unsigned long long lineNo) {
     return checkWindow<true, true>(check, text, c, at, ends, count, lineNo);
@@ -491,13 +491,7 @@ void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c
     if (count == 0) {
         return;
     }
-#if defined(__x86_64__) || defined(__i386__)
-    if (blockPathTakesBitInstructions(blockPathUsed())) {
-        checkWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
-        return;
-    }
-#endif
-    checkWindowPlain(check, text, c, at, ends, count, lineNo);
+    blockForm().checkWindow(check, text, c, at, ends, count, lineNo);
 }
 
 size_t checkWindowLinesCounted(ModelCheck *check, const char *text, const BlockClasses *c,
@@ -506,12 +500,7 @@ size_t checkWindowLinesCounted(ModelCheck *check, const char *text, const BlockC
     if (count == 0) {
         return 0;
     }
-#if defined(__x86_64__) || defined(__i386__)
-    if (blockPathTakesBitInstructions(blockPathUsed())) {
-        return countWindowByBitInstructions(check, text, c, at, ends, count, lineNo);
-    }
-#endif
-    return countWindowPlain(check, text, c, at, ends, count, lineNo);
+    return blockForm().countWindow(check, text, c, at, ends, count, lineNo);
 }
 
 void checkCoefficientLineByByte(ModelCheck *check, const char *line, size_t len,

@@ -10,7 +10,7 @@
 #ifndef ORVMODEL_MODELCHECK_H
 #define ORVMODEL_MODELCHECK_H
 
-#include "squeeze.h"
+#include "block/block.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,7 +77,7 @@ void checkHeaderLine(ModelCheck *check, const char *line, size_t len, unsigned l
 bool checkCoefficientLine(ModelCheck *check, const char *line, size_t len,
                           unsigned long long lineNo);
 // checkCoefficientLine of count lines of a window that a block reading
-// classified (text and c, squeeze.h), none blank: the first from position
+// classified (text and c, block/block.h), none blank: the first from position
 // at, each up to and including its LF at the position before ends[i]; the
 // first is line lineNo. The fields of each line are read from the classes.
 void checkWindowLines(ModelCheck *check, const char *text, const BlockClasses *c, size_t at,

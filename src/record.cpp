@@ -3,9 +3,9 @@
 // written in large blocks.
 #include "record.h"
 
+#include "block/block.h"
 #include "coefficients.h"
 #include "platform.h"
-#include "squeeze.h"
 
 #include <cstring>
 

@@ -19,7 +19,7 @@ void removeSpaces(char *line);
 // Writes the record text of the model file read from inFile to outFile.
 // With a check, also checks the model's lines as they go by; the record is
 // the same either way. The lines that stand whole in the reader's buffer
-// are read in windows of many lines (squeeze.h), each window's characters
+// are read in windows of many lines (block/block.h), each window's characters
 // classified once. Its record block is static (kept off the stack), so one
 // conversion runs at a time.
 ConvertResult convert(TextFile *inFile, FILE *outFile, ModelCheck *check = nullptr);

@@ -1,7 +1,7 @@
 // Unit tests of the block reading: the squeeze of runs of spaces, the
 // classes and marks of a block in every form against their definitions,
 // and the form chosen by the processor's features.
-#include "squeeze.h"
+#include "block/block.h"
 #include "unit_support.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST(SqueezeSpaces, BothFormsAgreeWithThePlainReading) {
     }
 }
 
-// The classes and marks of the len characters at text, as squeeze.h
+// The classes and marks of the len characters at text, as block/block.h
 // defines them, one character at a time: bit i % 64 of word i / 64 of
 // each, the bits past len clear.
 void marksByDefinition(const char *text, size_t len, BlockClasses *c) {

@@ -4,10 +4,10 @@
 #ifndef ORVMODEL_TESTS_UNIT_SUPPORT_H
 #define ORVMODEL_TESTS_UNIT_SUPPORT_H
 
+#include "block/block.h"
 #include "fixture.h"
 #include "platform.h"
 #include "record.h"
-#include "squeeze.h"
 #include "textfile.h"
 
 #include <cstdio>

@@ -1,7 +1,11 @@
-// Copying text with each run of spaces shrunk to a single space: the inner
-// loop of the compaction of model file lines, and most of the program's work.
-#ifndef ORVMODEL_SQUEEZE_H
-#define ORVMODEL_SQUEEZE_H
+// The block reading, its entry points: copying text with each run of
+// spaces shrunk to a single space (the inner loop of the compaction of model
+// file lines, and most of the program's work), the classes of a block's
+// characters and their marks, and the search for the bytes the text reader
+// deals with. Each comes in the forms below, one file of this folder for
+// each instruction set; dispatch.cpp alone chooses the form, once.
+#ifndef ORVMODEL_BLOCK_H
+#define ORVMODEL_BLOCK_H
 
 #include "textsearch.h"
 
@@ -13,10 +17,10 @@
 // space, and returns the number of characters the result has. The character
 // before from counts as no space. to has room for len characters and may be
 // from itself; the characters of to past the result are left undefined.
-// Takes sixteen characters at a time where the processor can.
+// Takes sixteen characters at a time in the forms from SSSE3 on.
 size_t squeezeSpaces(const char *from, size_t len, char *to);
-// The same, one character at a time: what squeezeSpaces does on processors
-// without the vector instructions, and the measure of its faster form.
+// The same, one character at a time: what squeezeSpaces does in the plain
+// and SSE2 forms, and the measure of its faster form.
 size_t squeezeSpacesByByte(const char *from, size_t len, char *to);
 
 // The reading of a block of model file lines: its characters classified
@@ -80,9 +84,9 @@ struct ProcessorFeatures {
 // (none on a processor of another kind).
 const ProcessorFeatures &processorFeatures();
 // Whether the model check's reading of a window takes the bit count and
-// the bit instructions of BMI1 and BMI2 with the form (modelcheck.cpp):
+// the bit instructions of BMI1 and BMI2 with the form:
 // with the two fastest, as every processor with AVX2 made since has them.
-inline bool blockPathTakesBitInstructions(BlockPath path) {
+static inline bool blockPathTakesBitInstructions(BlockPath path) {
     return path >= blockAvx2;
 }
 // Whether a processor with the features runs the form: it has every
@@ -104,7 +108,9 @@ void useBlockPath(BlockPath path);
 // of which begins a line, into c; the bits past len are clear.
 void classifyBlock(const char *from, size_t len, BlockClasses *c);
 // Bits from position at on, at most classWindow, of one of the classes.
-inline uint64_t classBits(const uint64_t *bits, size_t at) {
+// (Static, as the forms' files, compiled for their instruction sets,
+// include it: a copy of theirs must not serve the others.)
+static inline uint64_t classBits(const uint64_t *bits, size_t at) {
     size_t word = at / 64;
     unsigned shift = at % 64;
     // The second word's part is shifted in two steps, so that a shift of 0
@@ -113,7 +119,7 @@ inline uint64_t classBits(const uint64_t *bits, size_t at) {
 }
 // The same, at least 57 bits of them, by one load where the processor
 // stores the low byte of a word first (x86 and ARM do).
-inline uint64_t classBitsNear(const uint64_t *bits, size_t at) {
+static inline uint64_t classBitsNear(const uint64_t *bits, size_t at) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     uint64_t w;
     memcpy(&w, reinterpret_cast<const unsigned char *>(bits) + at / 8, sizeof w);
