@@ -1,6 +1,14 @@
 // libFuzzer target: arbitrary bytes as a model file, through the same
 // convert the program calls. Checks, for every input, what must hold of the
 // record, and compares it with a straightforward reading of the format.
+//
+// The record holds no CR, NUL or Ctrl-Z and no line end but at its very
+// end; the model check changes nothing of it; status, line number and
+// record agree with a string-based reading, also read in blocks of 4 to 64
+// bytes; each block form this processor runs gives what convertByLine
+// gives; the two readings of a line by the model check find the same
+// faults; and a model the check finds sound is read back without a fault
+// by --info's reader.
 #include "block/block.h"
 #include "coefficients.h"
 #include "info.h"

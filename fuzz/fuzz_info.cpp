@@ -1,6 +1,11 @@
 // libFuzzer target: arbitrary bytes as a database file, through the reader
 // and the report of --info. Checks, for every input, what the reader says
 // against the bytes themselves.
+//
+// A file read whole is read to its end; the record handed on is the file's
+// own bytes at the record list's offset; a report is whole or an error
+// line, with no control character; a model database's record holding a
+// NUL byte is warned of.
 #include "info.h"
 #include "pdb.h"
 

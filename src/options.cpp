@@ -1,4 +1,7 @@
-// The command line's options and their reading.
+// The command line's options and their reading: one table (long name, short
+// name, whether it takes a value, what it sets in the Request), read in one
+// pass as GNU programs read theirs (--name=VALUE, --name VALUE, -n VALUE,
+// -nVALUE), printing nothing: what is wrong is said by main.
 #include "options.h"
 
 #include "platform.h"

@@ -1,6 +1,15 @@
 // The platform layer on Windows, through the Win32 API. Names are UTF-8
 // inside the program; every call that takes a name is the wide one, and a
 // long path goes to it in its "\\?\" form.
+//
+// The console is written with WriteConsoleW and read with ReadConsoleW;
+// redirected, the streams are UTF-8, and a typed line that is not UTF-8 is
+// read in the code page of its writer (a pipe's the console's input code
+// page, a file's the ANSI one). A ':' past the drive names a stream inside
+// a file, and is refused. The folder is listed by the system and its
+// names matched by the program, as dir matches them. The temporary file is
+// flushed before it takes the database file's name, and the rename is
+// written through. The clock is read in 64 bits.
 #include "platform.h"
 
 #include <cstdio>
